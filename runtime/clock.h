@@ -1,0 +1,50 @@
+// Cycle clock: every translated instruction counts its cycles here; frames end and the
+// NMI is delivered between two instructions.
+#pragma once
+#include <cstdint>
+
+constexpr int kFrameCycles = 29781;   // a frame ends once the count reaches this
+constexpr int kForcedCycles = 44672;  // a nested stretch this long forces a vblank
+
+struct ClockState {
+    int32_t frame_cycles;
+    int32_t vblank_depth;
+    int32_t saved_vblank_depth;
+    uint8_t vblank_pending;
+    uint32_t cycle_total;
+    uint32_t instr_count;
+    uint32_t nmi_fire_count;
+    uint32_t forced_vblank_count;
+    uint32_t forced_nmi_off_count;
+    uint32_t suppressed_vblank_count;
+};
+extern ClockState g_clock;
+
+void runtime_clock_frame_due();  // the slow path once the frame threshold is reached
+
+inline void maybe_trigger_vblank(int cycles) {
+    int c = cycles > 1 ? cycles : 1;
+    g_clock.cycle_total += static_cast<uint32_t>(c);
+    g_clock.instr_count += 1;
+    g_clock.frame_cycles += c;
+    if (g_clock.frame_cycles < kFrameCycles) return;
+    runtime_clock_frame_due();
+}
+
+// The host frame callback; the clock calls the installed one (nes_vblank_callback by default).
+void nes_vblank_callback();
+using VblankCallback = void (*)();
+void runtime_set_vblank_callback(VblankCallback fn);  // null restores nes_vblank_callback
+
+void runtime_set_vblank_firing(int on);
+int runtime_get_vblank_depth();
+void runtime_begin_post_nmi();
+void runtime_end_post_nmi();
+void runtime_reset_vblank_depth();
+void runtime_get_vblank_state(int* cycles, int* depth);
+void runtime_set_vblank_state(int cycles, int depth);
+uint32_t runtime_pop_nmi_fires();
+uint32_t runtime_pop_cycle_budget_used();
+uint32_t runtime_pop_instrs_ticked();
+uint32_t runtime_pop_forced_caps();
+void maybe_fire_pending_vblank();

@@ -1,0 +1,162 @@
+#include "runtime/dispatch.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "nes/mapper.h"
+#include "runtime/cpu.h"
+#include "runtime/policy.h"
+
+TailTransfer g_tail;
+uint8_t g_kit_missed = 0;
+
+namespace {
+constexpr int kMaxRoutines = 4096;
+constexpr int kChainBanks = 32;
+constexpr int kMaxChains = 1024;
+
+// Zero-initialised before any static constructor runs, so registrars may fill it.
+std::array<RoutineEntry, kMaxRoutines> s_routines;
+int s_routine_count = 0;
+
+// Direct index by key $8000-$FFFF: a single routine, or a chain of one routine per bank.
+struct DispatchSlot {
+    RoutineFn single;
+    int16_t chain;  // index into s_chains + 1, 0 when none
+};
+std::array<DispatchSlot, 0x8000> s_table;
+std::array<std::array<RoutineFn, kChainBanks>, kMaxChains> s_chains;
+int s_chain_count = 0;
+bool s_built = false;
+
+void build_table() {
+    s_table.fill(DispatchSlot{nullptr, 0});
+    s_chain_count = 0;
+    // First pass: count members per key, to tell singles from chains.
+    static std::array<uint8_t, 0x8000> members;
+    members.fill(0);
+    for (int i = 0; i < s_routine_count; ++i) {
+        uint16_t a = s_routines[i].addr;
+        if (a >= 0x8000 && members[a - 0x8000] < 255) members[a - 0x8000] += 1;
+    }
+    for (int i = 0; i < s_routine_count; ++i) {
+        const RoutineEntry& e = s_routines[i];
+        if (e.addr < 0x8000) continue;
+        DispatchSlot& slot = s_table[e.addr - 0x8000];
+        if (members[e.addr - 0x8000] == 1) {
+            slot.single = e.fn;
+            continue;
+        }
+        if (e.bank < 0 || e.bank >= kChainBanks) {
+            std::fprintf(stderr, "[Dispatch] %s: bank %d cannot share its address\n", e.name,
+                         e.bank);
+            continue;
+        }
+        if (slot.chain == 0) {
+            if (s_chain_count >= kMaxChains) continue;
+            s_chains[s_chain_count].fill(nullptr);
+            slot.chain = static_cast<int16_t>(++s_chain_count);
+        }
+        RoutineFn& member = s_chains[slot.chain - 1][e.bank];
+        if (member) std::fprintf(stderr, "[Dispatch] %s: registered twice\n", e.name);
+        else member = e.fn;
+    }
+    s_built = true;
+}
+
+RoutineFn chain_member(int chain, int bank) {
+    if (bank < 0 || bank >= kChainBanks) return nullptr;
+    return s_chains[chain - 1][bank];
+}
+}  // namespace
+
+RoutineRegistrar::RoutineRegistrar(uint16_t addr, int bank, RoutineFn fn, const char* name) {
+    if (s_routine_count >= kMaxRoutines) {
+        std::fprintf(stderr, "[Dispatch] registry full, %s dropped\n", name);
+        return;
+    }
+    s_routines[s_routine_count++] = RoutineEntry{addr, static_cast<int8_t>(bank), fn, name};
+    s_built = false;
+}
+
+int runtime_routine_count() { return s_routine_count; }
+
+const RoutineEntry* runtime_routine_at(int index) {
+    if (index < 0 || index >= s_routine_count) return nullptr;
+    return &s_routines[index];
+}
+
+const RoutineEntry* runtime_find_routine(const char* name) {
+    for (int i = 0; i < s_routine_count; ++i)
+        if (std::strcmp(s_routines[i].name, name) == 0) return &s_routines[i];
+    return nullptr;
+}
+
+void runtime_truncate_routines(int count) {
+    if (count >= 0 && count < s_routine_count) {
+        s_routine_count = count;
+        s_built = false;
+    }
+}
+
+int call_by_address(uint16_t addr) {
+    if (addr < 0x8000) {
+        nes_log_dispatch_miss(addr);
+        return 0;
+    }
+    if (!s_built) build_table();
+    int bank = g_current_bank;
+    uint16_t key = addr;
+    bool retry = false;
+    if (addr < 0xA000) {
+        if (g_mmc3_r6_odd) key = static_cast<uint16_t>(addr + 0x2000);
+    } else if (addr < 0xC000) {
+        bank = g_mmc3_bank_a000;
+        if (g_mmc3_r7_even) key = static_cast<uint16_t>(addr - 0x2000);
+        retry = g_mmc3_r6_odd && g_current_bank != g_mmc3_bank_a000;
+    }
+    const DispatchSlot& slot = s_table[key - 0x8000];
+    RoutineFn fn = slot.single;
+    if (!fn && slot.chain) {
+        fn = chain_member(slot.chain, bank);
+        if (!fn && retry) fn = chain_member(slot.chain, g_current_bank);
+    }
+    if (!fn) {
+        nes_log_dispatch_miss(key);
+        return 0;
+    }
+    return kit_invoke(fn);
+}
+
+int kit_run_tail(int s0) {
+    while (g_tail.pending) {
+        if (s0 >= 0) {
+            // Distance from S down to the pushed return address; a callee that pulled it
+            // (distance below 2, or S above s0) has left this call site for good.
+            uint8_t d = static_cast<uint8_t>(s0 - g_cpu.S);
+            if (d < 2 || d >= 0x80) return 0;
+        }
+        g_tail.pending = 0;
+        if (g_tail.fn) kit_invoke(g_tail.fn);
+        else call_by_address(g_tail.addr);
+    }
+    return 1;
+}
+
+int kit_run(RoutineFn fn) {
+    int ran = kit_invoke(fn);
+    kit_run_tail(-1);
+    return ran;
+}
+
+int kit_run_addr(uint16_t addr) {
+    int ran = call_by_address(addr);
+    kit_run_tail(-1);
+    return ran;
+}
+
+void kit_placeholder(uint16_t addr) {
+    nes_log_dispatch_miss(addr);
+    g_kit_missed = 1;
+}

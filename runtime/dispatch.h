@@ -1,0 +1,80 @@
+// Registry of translated routines, the indirect-call dispatcher, and the transfer
+// machinery (tail transfers, placeholder misses) that the routine kit builds on.
+#pragma once
+#include <cstdint>
+
+using RoutineFn = void (*)();
+
+constexpr int kFixedBank = -1;  // bank of a routine of the fixed bank $C000-$FFFF
+
+struct RoutineEntry {
+    uint16_t addr;    // 6502 address as the routine's name spells it
+    int8_t bank;      // 16 KB bank of the name suffix, or kFixedBank
+    RoutineFn fn;     // the routine or entry wrapper
+    const char* name; // "func_8AFB_b14"
+};
+
+// Registration from a static initialiser beside the routine's definition.
+struct RoutineRegistrar {
+    RoutineRegistrar(uint16_t addr, int bank, RoutineFn fn, const char* name);
+};
+#define KIT_CAT2(a, b) a##b
+#define KIT_CAT(a, b) KIT_CAT2(a, b)
+// REGISTER_ROUTINE(func_8AFB_b14, 0x8AFB, 14) / REGISTER_ROUTINE(func_C8D0, 0xC8D0, kFixedBank)
+#define REGISTER_ROUTINE(fn, addr, bank) \
+    static const RoutineRegistrar KIT_CAT(s_reg_, fn){(addr), (bank), (fn), #fn}
+
+int runtime_routine_count();
+const RoutineEntry* runtime_routine_at(int index);
+const RoutineEntry* runtime_find_routine(const char* name);
+// Drops every registration at or after `count` (tests that register routines of their own).
+void runtime_truncate_routines(int count);
+
+// 1 when a routine ran (and returned), 0 on a miss (the miss policy has been applied).
+int call_by_address(uint16_t addr);
+
+// --- transfer machinery -------------------------------------------------------------
+// A tail transfer (JMP or branch to another routine) is not made as a nested host call:
+// the routine records it here and returns, and the nearest enclosing call site (a JSR,
+// the start of a fiber, an interrupt) runs it. Host frames of routines the 6502 program
+// has left therefore never pile up.
+struct TailTransfer {
+    RoutineFn fn;     // direct target, or null
+    uint16_t addr;    // dispatcher target when fn is null
+    uint8_t pending;
+};
+extern TailTransfer g_tail;
+// Set by a placeholder standing in for an untranslated routine: the call counts as a miss.
+extern uint8_t g_kit_missed;
+
+inline void kit_set_tail(RoutineFn fn) {
+    g_tail.fn = fn;
+    g_tail.pending = 1;
+}
+inline void kit_set_tail_addr(uint16_t addr) {
+    g_tail.fn = nullptr;
+    g_tail.addr = addr;
+    g_tail.pending = 1;
+}
+
+// Calls a routine function: 1 ran, 0 when a placeholder reported a miss.
+inline int kit_invoke(RoutineFn fn) {
+    fn();
+    if (g_kit_missed) {
+        g_kit_missed = 0;
+        return 0;
+    }
+    return 1;
+}
+
+// Runs pending tail transfers at a call site whose JSR pushed at `s0` (or -1 for a site
+// without a JSR). Returns 0 when the callee's return address has been pulled: the site's
+// own routine must then return, leaving the transfer pending for the site outside it.
+int kit_run_tail(int s0);
+
+// Call sites without a JSR (fiber start, interrupts, tests): call, then run the transfers.
+int kit_run(RoutineFn fn);
+int kit_run_addr(uint16_t addr);
+
+// A placeholder for a routine that is not translated yet: a dispatch miss at its address.
+void kit_placeholder(uint16_t addr);

@@ -1,0 +1,210 @@
+#include "runtime/fiber.h"
+
+#include <ucontext.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/clock.h"
+#include "runtime/cpu.h"
+#include "runtime/dispatch.h"
+
+#if defined(BRIVANTIS_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+ucontext_t s_coroutine_ctx[4];
+ucontext_t sched_ctx;
+uint8_t* fiber_stack[4];
+int32_t fiber_live[4];
+int32_t fiber_channel = -1;
+int32_t finished_channel = -1;
+uint16_t fiber_entry_addr = 0;
+uint8_t coroutine_active = 0;
+uint8_t in_fiber = 0;
+uint8_t restart_requested = 0;
+int32_t yield_count = 0, resume_count = 0, start_count = 0;
+uint8_t last_yield_s = 0, last_resume_s = 0;
+SchedTraceEntry sched_trace[64];
+int sched_trace_count = 0, sched_trace_head = 0;
+
+#if defined(BRIVANTIS_ASAN)
+// The scheduler side runs on the host's own stack; remember its bounds for ASan.
+const void* s_host_stack_bottom = nullptr;
+size_t s_host_stack_size = 0;
+#endif
+
+void trace(int ch, uint16_t addr, uint8_t event) {
+    sched_trace[sched_trace_head] = SchedTraceEntry{g_frame_count, ch, addr, g_cpu.S, event};
+    sched_trace_head = (sched_trace_head + 1) % 64;
+    if (sched_trace_count < 64) sched_trace_count += 1;
+}
+
+void free_fiber(int ch) {
+#if defined(BRIVANTIS_ASAN)
+    // An abandoned fiber leaves the poisoning of its live frames behind.
+    if (fiber_stack[ch]) __asan_unpoison_memory_region(fiber_stack[ch], kFiberStackSize);
+#endif
+    std::free(fiber_stack[ch]);
+    fiber_stack[ch] = nullptr;
+    fiber_live[ch] = 0;
+}
+
+// Context switches, announced to AddressSanitizer so it follows the stack change.
+void switch_to_fiber(int ch) {
+#if defined(BRIVANTIS_ASAN)
+    void* fake = nullptr;
+    __sanitizer_start_switch_fiber(&fake, fiber_stack[ch], kFiberStackSize);
+    swapcontext(&sched_ctx, &s_coroutine_ctx[ch]);
+    __sanitizer_finish_switch_fiber(fake, &s_host_stack_bottom, &s_host_stack_size);
+#else
+    swapcontext(&sched_ctx, &s_coroutine_ctx[ch]);
+#endif
+}
+
+// From a fiber to the scheduler side. `leaving` says the fiber will never run again.
+void switch_to_scheduler(int ch, bool leaving) {
+#if defined(BRIVANTIS_ASAN)
+    void* fake = nullptr;
+    __sanitizer_start_switch_fiber(leaving ? nullptr : &fake, s_host_stack_bottom,
+                                   s_host_stack_size);
+    swapcontext(&s_coroutine_ctx[ch], &sched_ctx);
+    __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+#else
+    (void)leaving;
+    swapcontext(&s_coroutine_ctx[ch], &sched_ctx);
+#endif
+}
+
+void fiber_started() {
+#if defined(BRIVANTIS_ASAN)
+    __sanitizer_finish_switch_fiber(nullptr, &s_host_stack_bottom, &s_host_stack_size);
+#endif
+}
+
+void back_on_scheduler(int ch) {
+    in_fiber = 0;
+    if (finished_channel == ch) {
+        free_fiber(ch);
+        finished_channel = -1;
+    }
+}
+
+void coroutine_entry() {
+    fiber_started();
+    int ch = fiber_channel;
+    kit_run_addr(fiber_entry_addr);
+    for (;;) {
+        finished_channel = ch;
+        in_fiber = 0;
+        switch_to_scheduler(ch, true);
+    }
+}
+}  // namespace
+
+void coroutine_start(int ch, uint16_t addr) {
+    if (ch < 0 || ch > 3) {
+        std::fprintf(stderr, "[coroutine] start: bad channel %d\n", ch);
+        return;
+    }
+    if (fiber_live[ch]) free_fiber(ch);
+    start_count += 1;
+    fiber_channel = ch;
+    trace(ch, addr, 0);
+    fiber_entry_addr = addr;
+
+    fiber_stack[ch] = static_cast<uint8_t*>(std::malloc(kFiberStackSize));
+    if (!fiber_stack[ch]) {
+        std::fprintf(stderr, "[coroutine] cannot allocate a %d-byte stack for channel %d\n",
+                     kFiberStackSize, ch);
+        std::exit(1);
+    }
+    getcontext(&s_coroutine_ctx[ch]);
+    s_coroutine_ctx[ch].uc_stack.ss_sp = fiber_stack[ch];
+    s_coroutine_ctx[ch].uc_stack.ss_size = kFiberStackSize;
+    s_coroutine_ctx[ch].uc_link = nullptr;
+    makecontext(&s_coroutine_ctx[ch], coroutine_entry, 0);
+    fiber_live[ch] = 1;
+
+    finished_channel = -1;
+    in_fiber = 1;
+    switch_to_fiber(ch);
+    back_on_scheduler(ch);
+}
+
+void coroutine_resume(int ch) {
+    if (ch < 0 || ch > 3) {
+        std::fprintf(stderr, "[coroutine] resume: bad channel %d\n", ch);
+        return;
+    }
+    if (!fiber_live[ch]) return;
+    fiber_channel = ch;
+    resume_count += 1;
+    trace(ch, 0, 1);
+    last_resume_s = g_cpu.S;
+    finished_channel = -1;
+    in_fiber = 1;
+    switch_to_fiber(ch);
+    back_on_scheduler(ch);
+}
+
+void coroutine_yield() {
+    if (!coroutine_active) {
+        std::fprintf(stderr, "[coroutine] yield: no active scheduler\n");
+        return;
+    }
+    yield_count += 1;
+    uint8_t y = g_cpu.S;
+    int ch = fiber_channel;
+    trace(ch, 0, 2);
+    last_yield_s = y;
+    in_fiber = 0;
+    switch_to_scheduler(ch, false);
+    in_fiber = 1;
+    uint8_t expected = static_cast<uint8_t>(y + 4);
+    if (g_cpu.S != expected) {
+        std::printf("[coroutine] YIELD S MISMATCH: before=$%02X after=$%02X expected=$%02X f=%llu\n",
+                    y, g_cpu.S, expected, static_cast<unsigned long long>(g_frame_count));
+        std::fflush(stdout);
+    }
+}
+
+void coroutine_scheduler_setjmp() {
+    coroutine_active = 1;
+    if (in_fiber) {
+        // The game's own code jumped back into the scheduler loop from inside a task.
+        restart_requested = 1;
+        int ch = fiber_channel;
+        trace(ch, 0xFEAA, 2);
+        in_fiber = 0;
+        switch_to_scheduler(ch, true);
+        return;  // never reached: that fiber is not continued
+    }
+    if (restart_requested) {
+        restart_requested = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if (fiber_live[ch]) free_fiber(ch);
+        fiber_channel = -1;
+        runtime_reset_vblank_depth();
+    }
+}
+
+int coroutine_is_active() { return coroutine_active; }
+int coroutine_has_context(int ch) { return ch >= 0 && ch <= 3 ? fiber_live[ch] : 0; }
+int coroutine_get_current_channel() { return fiber_channel; }
+void coroutine_get_debug_counters(int* yields, int* resumes, int* starts, uint8_t* ys,
+                                  uint8_t* rs) {
+    if (yields) *yields = yield_count;
+    if (resumes) *resumes = resume_count;
+    if (starts) *starts = start_count;
+    if (ys) *ys = last_yield_s;
+    if (rs) *rs = last_resume_s;
+}
+void coroutine_get_sched_trace(int* count, int* head) {
+    if (count) *count = sched_trace_count;
+    if (head) *head = sched_trace_head;
+}
+const SchedTraceEntry* coroutine_get_sched_trace_buf() { return sched_trace; }
+int coroutine_restart_requested() { return restart_requested; }
+void coroutine_set_channel(int ch) { fiber_channel = ch; }

@@ -1,0 +1,28 @@
+// Task fibers: each task channel of the game's scheduler runs on its own host context.
+#pragma once
+#include <cstdint>
+
+struct SchedTraceEntry {
+    uint64_t frame;
+    int32_t channel;
+    uint16_t address;  // start address, $FEAA for a restart, 0 otherwise
+    uint8_t s;
+    uint8_t event;     // 0 START, 1 RESUME, 2 YIELD
+};
+
+constexpr int kFiberStackSize = 1 << 20;
+
+void coroutine_scheduler_setjmp();
+void coroutine_start(int channel, uint16_t entry_addr);
+void coroutine_resume(int channel);
+void coroutine_yield();
+
+int coroutine_is_active();
+int coroutine_has_context(int channel);
+int coroutine_get_current_channel();
+void coroutine_get_debug_counters(int* yields, int* resumes, int* starts, uint8_t* last_yield_s,
+                                  uint8_t* last_resume_s);
+void coroutine_get_sched_trace(int* count, int* head);
+const SchedTraceEntry* coroutine_get_sched_trace_buf();
+int coroutine_restart_requested();
+void coroutine_set_channel(int channel);

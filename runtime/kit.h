@@ -1,0 +1,295 @@
+// The routine kit: one inline operation per 6502 instruction form. Each operation counts
+// its base cycles first, then does its effect (memory operands through the bus), then
+// writes the flag bytes of g_cpu as the 6502 does. Every translated routine is written
+// with these and nothing else touches the machine state on its behalf.
+#pragma once
+#include <cstdint>
+
+#include "runtime/bus.h"
+#include "runtime/clock.h"
+#include "runtime/cpu.h"
+#include "runtime/dispatch.h"
+#include "runtime/policy.h"
+#include "runtime/shadow_stack.h"
+
+namespace kit {
+inline void nz(uint8_t v) {
+    g_cpu.N = v >> 7;
+    g_cpu.Z = v == 0;
+}
+inline uint8_t zpx_addr(uint8_t zp) { return static_cast<uint8_t>(zp + g_cpu.X); }
+inline uint8_t zpy_addr(uint8_t zp) { return static_cast<uint8_t>(zp + g_cpu.Y); }
+inline uint16_t absx_addr(uint16_t a) { return static_cast<uint16_t>(a + g_cpu.X); }
+inline uint16_t absy_addr(uint16_t a) { return static_cast<uint16_t>(a + g_cpu.Y); }
+inline uint16_t indx_addr(uint8_t zp) { return nes_read16zp(static_cast<uint8_t>(zp + g_cpu.X)); }
+inline uint16_t indy_addr(uint8_t zp) { return static_cast<uint16_t>(nes_read16zp(zp) + g_cpu.Y); }
+
+inline void op_lda(uint8_t v) { g_cpu.A = v; nz(v); }
+inline void op_ldx(uint8_t v) { g_cpu.X = v; nz(v); }
+inline void op_ldy(uint8_t v) { g_cpu.Y = v; nz(v); }
+inline void op_and(uint8_t v) { g_cpu.A &= v; nz(g_cpu.A); }
+inline void op_ora(uint8_t v) { g_cpu.A |= v; nz(g_cpu.A); }
+inline void op_eor(uint8_t v) { g_cpu.A ^= v; nz(g_cpu.A); }
+// Binary arithmetic only: the D flag never changes ADC or SBC.
+inline void op_adc(uint8_t v) {
+    unsigned sum = g_cpu.A + v + g_cpu.C;
+    uint8_t r = static_cast<uint8_t>(sum);
+    g_cpu.C = sum > 0xFF;
+    g_cpu.V = ((~(g_cpu.A ^ v) & (g_cpu.A ^ r)) & 0x80) != 0;
+    g_cpu.A = r;
+    nz(r);
+}
+inline void op_sbc(uint8_t v) { op_adc(static_cast<uint8_t>(~v)); }
+inline void compare(uint8_t reg, uint8_t v) {
+    g_cpu.C = reg >= v;
+    nz(static_cast<uint8_t>(reg - v));
+}
+inline void op_cmp(uint8_t v) { compare(g_cpu.A, v); }
+inline void op_cpx(uint8_t v) { compare(g_cpu.X, v); }
+inline void op_cpy(uint8_t v) { compare(g_cpu.Y, v); }
+inline void op_bit(uint8_t v) {
+    g_cpu.Z = (g_cpu.A & v) == 0;
+    g_cpu.N = v >> 7;
+    g_cpu.V = v >> 6 & 1;
+}
+inline uint8_t op_asl(uint8_t v) { g_cpu.C = v >> 7; uint8_t r = static_cast<uint8_t>(v << 1); nz(r); return r; }
+inline uint8_t op_lsr(uint8_t v) { g_cpu.C = v & 1; uint8_t r = v >> 1; nz(r); return r; }
+inline uint8_t op_rol(uint8_t v) { uint8_t r = static_cast<uint8_t>(v << 1 | g_cpu.C); g_cpu.C = v >> 7; nz(r); return r; }
+inline uint8_t op_ror(uint8_t v) { uint8_t r = static_cast<uint8_t>(v >> 1 | g_cpu.C << 7); g_cpu.C = v & 1; nz(r); return r; }
+inline uint8_t op_inc(uint8_t v) { uint8_t r = static_cast<uint8_t>(v + 1); nz(r); return r; }
+inline uint8_t op_dec(uint8_t v) { uint8_t r = static_cast<uint8_t>(v - 1); nz(r); return r; }
+}  // namespace kit
+
+// Read instructions: imm 2, zp 3, zp,X 4, abs 4, abs,X 4, abs,Y 4, (zp,X) 6, (zp),Y 5.
+#define KIT_READ_OP(name)                                                                       \
+    inline void name##_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_##name(v); }           \
+    inline void name##_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_##name(nes_read(a)); } \
+    inline void name##_zpx(uint8_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(kit::zpx_addr(a))); } \
+    inline void name##_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(a)); } \
+    inline void name##_absx(uint16_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(kit::absx_addr(a))); } \
+    inline void name##_absy(uint16_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(kit::absy_addr(a))); } \
+    inline void name##_indx(uint8_t zp) { maybe_trigger_vblank(6); kit::op_##name(nes_read(kit::indx_addr(zp))); } \
+    inline void name##_indy(uint8_t zp) { maybe_trigger_vblank(5); kit::op_##name(nes_read(kit::indy_addr(zp))); }
+KIT_READ_OP(lda)
+KIT_READ_OP(and)
+KIT_READ_OP(ora)
+KIT_READ_OP(eor)
+KIT_READ_OP(adc)
+KIT_READ_OP(sbc)
+KIT_READ_OP(cmp)
+#undef KIT_READ_OP
+
+inline void ldx_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_ldx(v); }
+inline void ldx_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_ldx(nes_read(a)); }
+inline void ldx_zpy(uint8_t a) { maybe_trigger_vblank(4); kit::op_ldx(nes_read(kit::zpy_addr(a))); }
+inline void ldx_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldx(nes_read(a)); }
+inline void ldx_absy(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldx(nes_read(kit::absy_addr(a))); }
+inline void ldy_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_ldy(v); }
+inline void ldy_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_ldy(nes_read(a)); }
+inline void ldy_zpx(uint8_t a) { maybe_trigger_vblank(4); kit::op_ldy(nes_read(kit::zpx_addr(a))); }
+inline void ldy_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldy(nes_read(a)); }
+inline void ldy_absx(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldy(nes_read(kit::absx_addr(a))); }
+inline void cpx_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_cpx(v); }
+inline void cpx_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_cpx(nes_read(a)); }
+inline void cpx_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_cpx(nes_read(a)); }
+inline void cpy_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_cpy(v); }
+inline void cpy_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_cpy(nes_read(a)); }
+inline void cpy_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_cpy(nes_read(a)); }
+inline void bit_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_bit(nes_read(a)); }
+inline void bit_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_bit(nes_read(a)); }
+
+// Stores: zp 3, zp,X 4, abs 4, abs,X 5, abs,Y 5, (zp,X) 6, (zp),Y 6.
+inline void sta_zp(uint8_t a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.A); }
+inline void sta_zpx(uint8_t a) { maybe_trigger_vblank(4); nes_write(kit::zpx_addr(a), g_cpu.A); }
+inline void sta_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.A); }
+inline void sta_absx(uint16_t a) { maybe_trigger_vblank(5); nes_write(kit::absx_addr(a), g_cpu.A); }
+inline void sta_absy(uint16_t a) { maybe_trigger_vblank(5); nes_write(kit::absy_addr(a), g_cpu.A); }
+inline void sta_indx(uint8_t zp) { maybe_trigger_vblank(6); nes_write(kit::indx_addr(zp), g_cpu.A); }
+inline void sta_indy(uint8_t zp) { maybe_trigger_vblank(6); nes_write(kit::indy_addr(zp), g_cpu.A); }
+inline void stx_zp(uint8_t a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.X); }
+inline void stx_zpy(uint8_t a) { maybe_trigger_vblank(4); nes_write(kit::zpy_addr(a), g_cpu.X); }
+inline void stx_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.X); }
+inline void sty_zp(uint8_t a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.Y); }
+inline void sty_zpx(uint8_t a) { maybe_trigger_vblank(4); nes_write(kit::zpx_addr(a), g_cpu.Y); }
+inline void sty_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.Y); }
+
+// Read-modify-write: accumulator 2, zp 5, zp,X 6, abs 6, abs,X 7; one read and one write.
+#define KIT_RMW_OP(name)                                                                         \
+    inline void name##_zp(uint8_t a) { maybe_trigger_vblank(5); nes_write(a, kit::op_##name(nes_read(a))); } \
+    inline void name##_zpx(uint8_t a) { maybe_trigger_vblank(6); uint8_t e = kit::zpx_addr(a); nes_write(e, kit::op_##name(nes_read(e))); } \
+    inline void name##_abs(uint16_t a) { maybe_trigger_vblank(6); nes_write(a, kit::op_##name(nes_read(a))); } \
+    inline void name##_absx(uint16_t a) { maybe_trigger_vblank(7); uint16_t e = kit::absx_addr(a); nes_write(e, kit::op_##name(nes_read(e))); }
+KIT_RMW_OP(asl)
+KIT_RMW_OP(lsr)
+KIT_RMW_OP(rol)
+KIT_RMW_OP(ror)
+KIT_RMW_OP(inc)
+KIT_RMW_OP(dec)
+#undef KIT_RMW_OP
+inline void asl_a() { maybe_trigger_vblank(2); g_cpu.A = kit::op_asl(g_cpu.A); }
+inline void lsr_a() { maybe_trigger_vblank(2); g_cpu.A = kit::op_lsr(g_cpu.A); }
+inline void rol_a() { maybe_trigger_vblank(2); g_cpu.A = kit::op_rol(g_cpu.A); }
+inline void ror_a() { maybe_trigger_vblank(2); g_cpu.A = kit::op_ror(g_cpu.A); }
+
+// Implied, 2 cycles.
+inline void inx() { maybe_trigger_vblank(2); g_cpu.X = kit::op_inc(g_cpu.X); }
+inline void iny() { maybe_trigger_vblank(2); g_cpu.Y = kit::op_inc(g_cpu.Y); }
+inline void dex() { maybe_trigger_vblank(2); g_cpu.X = kit::op_dec(g_cpu.X); }
+inline void dey() { maybe_trigger_vblank(2); g_cpu.Y = kit::op_dec(g_cpu.Y); }
+inline void tax() { maybe_trigger_vblank(2); g_cpu.X = g_cpu.A; kit::nz(g_cpu.X); }
+inline void tay() { maybe_trigger_vblank(2); g_cpu.Y = g_cpu.A; kit::nz(g_cpu.Y); }
+inline void txa() { maybe_trigger_vblank(2); g_cpu.A = g_cpu.X; kit::nz(g_cpu.A); }
+inline void tya() { maybe_trigger_vblank(2); g_cpu.A = g_cpu.Y; kit::nz(g_cpu.A); }
+inline void tsx() { maybe_trigger_vblank(2); g_cpu.X = g_cpu.S; kit::nz(g_cpu.X); }
+inline void txs() { maybe_trigger_vblank(2); g_cpu.S = g_cpu.X; }
+inline void clc() { maybe_trigger_vblank(2); g_cpu.C = 0; }
+inline void sec() { maybe_trigger_vblank(2); g_cpu.C = 1; }
+inline void cli() { maybe_trigger_vblank(2); g_cpu.I = 0; }
+inline void sei() { maybe_trigger_vblank(2); g_cpu.I = 1; }
+inline void clv() { maybe_trigger_vblank(2); g_cpu.V = 0; }
+inline void cld() { maybe_trigger_vblank(2); g_cpu.D = 0; }
+inline void sed() { maybe_trigger_vblank(2); g_cpu.D = 1; }
+inline void nop() { maybe_trigger_vblank(2); }
+
+// Stack: pushes 3, pulls 4; only these touch the stack page, directly.
+inline void pha() { maybe_trigger_vblank(3); cpu_push(g_cpu.A); }
+inline void php() { maybe_trigger_vblank(3); cpu_push(cpu_status_byte(0x30)); }
+inline void pla() { maybe_trigger_vblank(4); g_cpu.A = cpu_pull(); kit::nz(g_cpu.A); }
+inline void plp() { maybe_trigger_vblank(4); cpu_set_status(cpu_pull()); }
+
+// Branches: 2 cycles, counted before the test; `if (bne()) goto l_xxxx;`. A taken branch
+// back to an earlier label uses the _back form, which adds 2 cycles when taken. A taken
+// branch out of the routine is `return tail(func_xxxx);` (no further cycles).
+#define KIT_BRANCH(name, cond)                                                     \
+    inline bool name() { maybe_trigger_vblank(2); return (cond); }                 \
+    inline bool name##_back() {                                                    \
+        maybe_trigger_vblank(2);                                                   \
+        if (!(cond)) return false;                                                 \
+        maybe_trigger_vblank(2);                                                   \
+        return true;                                                               \
+    }
+KIT_BRANCH(bcc, !g_cpu.C)
+KIT_BRANCH(bcs, g_cpu.C)
+KIT_BRANCH(bne, !g_cpu.Z)
+KIT_BRANCH(beq, g_cpu.Z)
+KIT_BRANCH(bpl, !g_cpu.N)
+KIT_BRANCH(bmi, g_cpu.N)
+KIT_BRANCH(bvc, !g_cpu.V)
+KIT_BRANCH(bvs, g_cpu.V)
+#undef KIT_BRANCH
+
+// ---- control flow -------------------------------------------------------------------
+// The routine's own entry: `ENTER_ROUTINE();` first in every routine and entry wrapper
+// pushes its name (the function's own name) and pops it on every way out.
+#define ENTER_ROUTINE() RoutineScope kit_routine_scope_(__func__)
+
+// An entry wrapper of a multi-entry body: ENTRY_WRAPPER(func_8B0A_b14, func_8AFB_b14_body, 1)
+#define ENTRY_WRAPPER(name, body, selector) \
+    void name() {                           \
+        ENTER_ROUTINE();                    \
+        body(selector);                     \
+    }
+
+namespace kit {
+inline void push_return(uint16_t jsr_addr) {
+    uint16_t ret = static_cast<uint16_t>(jsr_addr + 2);
+    cpu_push(static_cast<uint8_t>(ret >> 8));
+    cpu_push(static_cast<uint8_t>(ret));
+}
+// After the callee: run its pending transfers, then compare S with its value before the
+// push. false: the callee did not return normally and the caller must return at once.
+inline bool after_call(uint16_t jsr_addr, uint8_t s0) {
+    if (g_tail.pending && !kit_run_tail(s0)) {
+        bail_trace(jsr_addr, s0);
+        return false;
+    }
+    if (g_cpu.S != s0) {
+        bail_trace(jsr_addr, s0);
+        return false;
+    }
+    return true;
+}
+}  // namespace kit
+
+// JSR at 6502 address J to a routine called directly: `if (!jsr(0xC0F0, func_FF6B)) return;`
+inline bool jsr(uint16_t jsr_addr, RoutineFn fn) {
+    maybe_trigger_vblank(6);
+    uint8_t s0 = g_cpu.S;
+    kit::push_return(jsr_addr);
+    if (!kit_invoke(fn)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+    return kit::after_call(jsr_addr, s0);
+}
+// JSR through the dispatcher; a miss continues as if the callee had returned.
+inline bool jsr_addr(uint16_t jsr_addr, uint16_t target) {
+    maybe_trigger_vblank(6);
+    uint8_t s0 = g_cpu.S;
+    kit::push_return(jsr_addr);
+    if (!call_by_address(target)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+    return kit::after_call(jsr_addr, s0);
+}
+// JSR to one of the kernel's task-switching routines: no S comparison afterwards.
+inline void jsr_task(uint16_t jsr_addr, RoutineFn fn) {
+    maybe_trigger_vblank(6);
+    kit::push_return(jsr_addr);
+    if (!kit_invoke(fn)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+    kit_run_tail(-1);
+}
+
+// JMP to a label of the same routine: `jmp_label(); goto l_xxxx;`
+inline void jmp_label() { maybe_trigger_vblank(3); }
+// JMP to another routine's code, as a tail transfer: `return jmp(func_xxxx);`
+inline void jmp(RoutineFn fn) {
+    maybe_trigger_vblank(3);
+    maybe_trigger_vblank(2);
+    kit_set_tail(fn);
+}
+inline void jmp_addr(uint16_t target) {
+    maybe_trigger_vblank(3);
+    maybe_trigger_vblank(2);
+    kit_set_tail_addr(target);
+}
+// JMP (ptr): page-0 pointers wrap in page 0, others with the 6502's page wrap.
+inline void jmp_ind(uint16_t ptr) {
+    maybe_trigger_vblank(5);
+    uint16_t target = ptr < 0x100 ? nes_read16zp(static_cast<uint8_t>(ptr)) : nes_read16_jmpbug(ptr);
+    maybe_trigger_vblank(2);
+    kit_set_tail_addr(target);
+}
+// Transfer with no cycles of its own (a taken branch whose target lies in another routine).
+inline void tail(RoutineFn fn) { kit_set_tail(fn); }
+inline void tail_addr(uint16_t target) { kit_set_tail_addr(target); }
+
+// RTS: `return rts();`
+inline void rts() {
+    maybe_trigger_vblank(6);
+    g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+}
+// RTI: `return rti();` — the popped address goes to g_rti_target.
+inline void rti() {
+    maybe_trigger_vblank(6);
+    cpu_set_status(g_ram[0x100 + static_cast<uint8_t>(g_cpu.S + 1)]);
+    uint8_t lo = g_ram[0x100 + static_cast<uint8_t>(g_cpu.S + 2)];
+    uint8_t hi = g_ram[0x100 + static_cast<uint8_t>(g_cpu.S + 3)];
+    g_cpu.S = static_cast<uint8_t>(g_cpu.S + 3);
+    g_rti_target = static_cast<uint16_t>(lo | hi << 8);
+}
+// BRK at address K: `return brk(0x8123);` — the routine ends; its JSR caller bails.
+inline void brk(uint16_t addr) {
+    maybe_trigger_vblank(7);
+    nes_brk_executed(addr);
+}
+
+// Inlined jump table: the JSR to the table-jump routine at J counts its 6 cycles with
+// `jsr_table(J)`; the site then sets what the table routine would leave (A, Y, flags, the
+// pointer bytes) for the known index and transfers with `return table_jump(func_xxxx);`,
+// or reports an index it does not know with `return table_miss(J, index);`.
+inline void jsr_table(uint16_t) { maybe_trigger_vblank(6); }
+inline void table_jump(RoutineFn fn) {
+    maybe_trigger_vblank(50);
+    kit_set_tail(fn);
+}
+inline void table_jump_addr(uint16_t target) {
+    maybe_trigger_vblank(50);
+    kit_set_tail_addr(target);
+}
+inline void table_miss(uint16_t jsr_addr, uint8_t index) { nes_log_inline_miss(jsr_addr, index); }

@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <cstring>
+
+#include "nes/apu.h"
+#include "nes/ppu.h"
+#include "runtime/cpu.h"
+#include "runtime/policy.h"
+
+Cpu6502 g_cpu;
+uint8_t g_ram[2048];
+uint8_t g_sram[8192];
+uint8_t g_chr_ram[8192];
+uint8_t g_ppu_nt[4096];
+uint8_t g_ppu_oam[256];
+uint8_t g_ppu_pal[32];
+uint8_t g_chr_is_rom = 0;
+
+uint8_t g_controller1_buttons = 0;
+uint8_t g_controller2_buttons = 0;
+uint64_t g_frame_count = 0;
+uint8_t g_turbo = 0;
+uint16_t g_rti_target = 0;
+
+void runtime_init() {
+    std::memset(&g_cpu, 0, sizeof g_cpu);
+    std::memset(g_ram, 0, sizeof g_ram);
+    std::memset(g_sram, 0xFF, sizeof g_sram);
+    if (!g_chr_is_rom) std::memset(g_chr_ram, 0, sizeof g_chr_ram);
+    std::memset(g_ppu_oam, 0, sizeof g_ppu_oam);
+    std::memset(g_ppu_pal, 0, sizeof g_ppu_pal);
+    std::memset(g_ppu_nt, 0, sizeof g_ppu_nt);
+    g_cpu.S = 0xFD;
+    g_cpu.I = 1;
+    apu_init();
+    if (g_ppu_trace_file) std::fclose(g_ppu_trace_file);
+    g_ppu_trace_file = std::fopen("C:/temp/ppu_trace.csv", "w");
+    if (g_ppu_trace_file) {
+        std::fputs("DIR,ADDR,VALUE,PC,FRAME\n", g_ppu_trace_file);
+        std::fflush(g_ppu_trace_file);
+    }
+    runtime_read_policies();
+}

@@ -1,0 +1,63 @@
+#include "tests/support/harness.h"
+
+#include <cstring>
+
+#include "nes/mapper.h"
+#include "runtime/bus.h"
+#include "runtime/clock.h"
+#include "runtime/shadow_stack.h"
+
+namespace {
+std::function<void()> s_frame_fn;
+void frame_trampoline() {
+    if (s_frame_fn) s_frame_fn();
+}
+}  // namespace
+
+void harness_reset_runtime() {
+    g_clock = ClockState{};
+    g_trelk_true_depth = 0;
+    g_trelk_stack_top = 0;
+    g_last_trelk_func = "(none)";
+    g_tail = TailTransfer{};
+    g_kit_missed = 0;
+    g_frame_count = 0;
+    g_rti_target = 0;
+    g_controller1_buttons = g_controller2_buttons = 0;
+    runtime_set_controller_shift(0, 0, 0);
+}
+
+Machine::Machine(const CartridgeBuilder& cart) : image(cart.image()) {
+    const uint8_t* prg = image.data() + 16;
+    int prg16 = image[4];
+    int chr8 = image[5];
+    mapper_init(prg, prg16, (image[6] >> 4) | (image[7] & 0xF0), image[6] & 1);
+    g_chr_is_rom = chr8 > 0;
+    mapper_init_chr(prg + prg16 * 16384, chr8);
+    runtime_init();
+    harness_reset_runtime();
+}
+
+Machine::~Machine() {
+    s_frame_fn = nullptr;
+    runtime_set_vblank_callback(nullptr);
+}
+
+void Machine::map_prg(int r6, int r7) {
+    nes_write(0x8000, 6);
+    nes_write(0x8001, static_cast<uint8_t>(r6));
+    nes_write(0x8000, 7);
+    nes_write(0x8001, static_cast<uint8_t>(r7));
+}
+
+void Machine::set_ram(uint16_t addr, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) g_ram[addr++ & 0x7FF] = b;
+}
+
+int Machine::call(RoutineFn fn) { return kit_run(fn); }
+int Machine::call_addr(uint16_t addr) { return kit_run_addr(addr); }
+
+void Machine::set_frame_callback(std::function<void()> fn) {
+    s_frame_fn = std::move(fn);
+    runtime_set_vblank_callback(s_frame_fn ? frame_trampoline : nullptr);
+}
