@@ -93,6 +93,21 @@ const RoutineEntry* runtime_find_routine(const char* name) {
     return nullptr;
 }
 
+RoutineFn runtime_register_routine(uint16_t addr, int bank, RoutineFn fn, const char* name) {
+    for (int i = 0; i < s_routine_count; ++i) {
+        RoutineEntry& e = s_routines[i];
+        if (e.addr == addr && e.bank == bank) {
+            RoutineFn old = e.fn;
+            e.fn = fn;
+            e.name = name;
+            s_built = false;
+            return old;
+        }
+    }
+    RoutineRegistrar(addr, bank, fn, name);
+    return nullptr;
+}
+
 void runtime_truncate_routines(int count) {
     if (count >= 0 && count < s_routine_count) {
         s_routine_count = count;

@@ -27,7 +27,10 @@ struct RoutineRegistrar {
 int runtime_routine_count();
 const RoutineEntry* runtime_routine_at(int index);
 const RoutineEntry* runtime_find_routine(const char* name);
-// Drops every registration at or after `count` (tests that register routines of their own).
+// Registers at run time, replacing a routine of the same address and bank (tests that
+// stand in routines of their own); returns the previous function or null.
+RoutineFn runtime_register_routine(uint16_t addr, int bank, RoutineFn fn, const char* name);
+// Drops every registration at or after `count`.
 void runtime_truncate_routines(int count);
 
 // 1 when a routine ran (and returned), 0 on a miss (the miss policy has been applied).

@@ -73,6 +73,16 @@ void runtime_read_policies() {
     g_brk_policy = read_policy("KESTRIN_BRK", brk_names, "diag|fatal|trap", g_brk_policy);
 }
 
+void runtime_reset_miss_state() {
+    g_dispatch_miss_count = g_inline_dispatch_miss_count = g_brk_count = 0;
+    g_miss_count_any = 0;
+    g_miss_ring_head = g_miss_ring_count = 0;
+    g_miss_unique_count = 0;
+    s_last_miss_key = s_last_inline_key = s_last_brk_key = -1;
+    std::snprintf(g_miss_last_caller, 64, "(none)");
+    std::snprintf(g_miss_last_stack2, 64, "(none)");
+}
+
 void nes_set_dispatch_miss_policy(int policy) { g_dispatch_miss_policy = policy; }
 void nes_set_brk_policy(int policy) { g_brk_policy = policy; }
 

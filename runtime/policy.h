@@ -36,7 +36,9 @@ extern uint16_t g_miss_unique_addrs[12];
 extern int g_miss_unique_count;
 extern char g_exe_dir[512];
 
-void runtime_read_policies();  // from KESTRIN_DISPATCH_MISS and KESTRIN_BRK
+void runtime_read_policies();
+// Counters, rings, the unique list and the last printed sites back to their start values.
+void runtime_reset_miss_state();  // from KESTRIN_DISPATCH_MISS and KESTRIN_BRK
 void nes_set_dispatch_miss_policy(int policy);
 void nes_set_brk_policy(int policy);
 void nes_log_dispatch_miss(uint16_t addr);

@@ -61,3 +61,17 @@ void Machine::set_frame_callback(std::function<void()> fn) {
     s_frame_fn = std::move(fn);
     runtime_set_vblank_callback(s_frame_fn ? frame_trampoline : nullptr);
 }
+
+ScopedRoutine::ScopedRoutine(uint16_t addr, int bank, RoutineFn fn, const char* name)
+    : addr_(addr), bank_(bank), count_before_(runtime_routine_count()) {
+    for (int i = 0; i < runtime_routine_count(); ++i) {
+        const RoutineEntry* e = runtime_routine_at(i);
+        if (e->addr == addr && e->bank == bank) old_name_ = e->name;
+    }
+    old_ = runtime_register_routine(addr, bank, fn, name);
+}
+
+ScopedRoutine::~ScopedRoutine() {
+    if (old_) runtime_register_routine(addr_, bank_, old_, old_name_);
+    else runtime_truncate_routines(count_before_);
+}

@@ -34,3 +34,17 @@ public:
 
 // Clock, shadow stack, transfer state, frame count and pads back to their start values.
 void harness_reset_runtime();
+
+// Registers a routine for the lifetime of the object, putting back what was there before.
+class ScopedRoutine {
+public:
+    ScopedRoutine(uint16_t addr, int bank, RoutineFn fn, const char* name);
+    ~ScopedRoutine();
+
+private:
+    uint16_t addr_;
+    int bank_;
+    RoutineFn old_;
+    const char* old_name_ = nullptr;
+    int count_before_;
+};

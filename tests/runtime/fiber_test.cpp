@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "runtime/fiber.h"
+#include "runtime/kit.h"
+#include "tests/support/harness.h"
+
+namespace {
+int g_steps;
+uint8_t g_resume_s;  // S the test's "scheduler" hands back on resume
+
+void yields_twice() {
+    ENTER_ROUTINE();
+    g_steps += 1;
+    coroutine_yield();
+    g_steps += 1;
+    coroutine_yield();
+    g_steps += 1;
+}
+
+void restarts_scheduler() {
+    ENTER_ROUTINE();
+    g_steps += 1;
+    coroutine_scheduler_setjmp();  // the task jumped back into the scheduler loop
+    g_steps += 100;                // never reached
+}
+
+struct Fibers : ::testing::Test {
+    Machine m;
+    void SetUp() override {
+        g_steps = 0;
+        coroutine_scheduler_setjmp();  // host side: marks the scheduler active
+    }
+};
+}  // namespace
+
+TEST_F(Fibers, StartYieldResumeEnd) {
+    ScopedRoutine r(0xC8E0, kFixedBank, yields_twice, "yields_twice");
+    g_cpu.S = 0xB0;
+    coroutine_start(0, 0xC8E0);
+    EXPECT_EQ(g_steps, 1);
+    EXPECT_EQ(coroutine_has_context(0), 1);
+    EXPECT_EQ(coroutine_get_current_channel(), 0);
+
+    g_cpu.S = 0xB4;  // the scheduler restores S and pulls X, Y and the return address
+    testing::internal::CaptureStdout();
+    coroutine_resume(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(g_steps, 2);
+
+    g_cpu.S = 0xB2;  // two short of what the yield expects
+    testing::internal::CaptureStdout();
+    coroutine_resume(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[coroutine] YIELD S MISMATCH: before=$B4 after=$B2 expected=$B8 f=0\n");
+    EXPECT_EQ(g_steps, 3);
+    EXPECT_EQ(coroutine_has_context(0), 0);
+
+    coroutine_resume(0);  // the task has ended: nothing runs
+    EXPECT_EQ(g_steps, 3);
+}
+
+TEST_F(Fibers, BadChannelsAreReported) {
+    int starts;
+    coroutine_get_debug_counters(nullptr, nullptr, &starts, nullptr, nullptr);
+    testing::internal::CaptureStderr();
+    coroutine_start(4, 0xC8E0);
+    coroutine_resume(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[coroutine] start: bad channel 4\n[coroutine] resume: bad channel -1\n");
+    int starts_after;
+    coroutine_get_debug_counters(nullptr, nullptr, &starts_after, nullptr, nullptr);
+    EXPECT_EQ(starts_after, starts);
+    EXPECT_EQ(coroutine_has_context(4), 0);
+}
+
+TEST_F(Fibers, StartingALiveChannelReplacesItsFiber) {
+    ScopedRoutine r(0xC8E0, kFixedBank, yields_twice, "yields_twice");
+    coroutine_start(1, 0xC8E0);
+    coroutine_start(1, 0xC8E0);
+    EXPECT_EQ(g_steps, 2);
+    EXPECT_EQ(coroutine_has_context(1), 1);
+    g_cpu.S = static_cast<uint8_t>(g_cpu.S + 4);
+    coroutine_resume(1);
+    g_cpu.S = static_cast<uint8_t>(g_cpu.S + 4);
+    coroutine_resume(1);
+    EXPECT_EQ(g_steps, 4);
+    EXPECT_EQ(coroutine_has_context(1), 0);
+}
+
+TEST_F(Fibers, RestartFromInsideATaskFreesEveryFiber) {
+    ScopedRoutine y(0xC8E0, kFixedBank, yields_twice, "yields_twice");
+    ScopedRoutine r(0xC8F0, kFixedBank, restarts_scheduler, "restarts_scheduler");
+    coroutine_start(2, 0xC8E0);
+    ASSERT_EQ(coroutine_has_context(2), 1);
+    g_clock.vblank_depth = 2;
+    g_clock.vblank_pending = 1;
+    coroutine_start(0, 0xC8F0);
+    EXPECT_EQ(g_steps, 2);
+    EXPECT_EQ(coroutine_restart_requested(), 1);
+    EXPECT_EQ(coroutine_has_context(0), 1);  // abandoned, not yet freed
+
+    coroutine_scheduler_setjmp();  // the loop head on the host side
+    EXPECT_EQ(coroutine_restart_requested(), 0);
+    EXPECT_EQ(coroutine_has_context(0), 0);
+    EXPECT_EQ(coroutine_has_context(2), 0);
+    EXPECT_EQ(coroutine_get_current_channel(), -1);
+    EXPECT_EQ(g_clock.vblank_depth, 0);
+    EXPECT_EQ(g_clock.vblank_pending, 0);
+
+    int count, head;
+    coroutine_get_sched_trace(&count, &head);
+    const SchedTraceEntry& last = coroutine_get_sched_trace_buf()[(head + 63) % 64];
+    EXPECT_EQ(last.address, 0xFEAA);
+    EXPECT_EQ(last.event, 2);
+}
+
+TEST_F(Fibers, TraceRingOverwritesTheOldest) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 70; ++i) coroutine_resume(3);  // no fiber: nothing traced
+    testing::internal::GetCapturedStderr();
+    ScopedRoutine y(0xC8E0, kFixedBank, yields_twice, "yields_twice");
+    int count0, head0;
+    coroutine_get_sched_trace(&count0, &head0);
+    for (int i = 0; i < 65; ++i) {
+        g_frame_count = 1000 + i;
+        coroutine_start(3, 0xC8E0);  // START and YIELD: two records each
+    }
+    int count, head;
+    coroutine_get_sched_trace(&count, &head);
+    EXPECT_EQ(count, 64);
+    EXPECT_EQ(head, (head0 + 130) % 64);
+    const SchedTraceEntry& newest = coroutine_get_sched_trace_buf()[(head + 63) % 64];
+    EXPECT_EQ(newest.frame, 1064u);
+    EXPECT_EQ(newest.event, 2);
+}
