@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "nes/mapper.h"
+#include "nes/ppu.h"
 #include "runtime/bus.h"
 #include "runtime/clock.h"
 #include "runtime/shadow_stack.h"
@@ -15,6 +16,7 @@ void frame_trampoline() {
 }  // namespace
 
 void harness_reset_runtime() {
+    ppu_regs_reset();
     g_clock = ClockState{};
     g_trelk_true_depth = 0;
     g_trelk_stack_top = 0;
