@@ -395,3 +395,25 @@ TEST_F(KitCalls, LeavingForGoodByJumpsKeepsTheHostStackFlat) {
         EXPECT_EQ(coroutine_has_context(0), 0);
     }
 }
+
+namespace {
+void returns_from_interrupt() {
+    ENTER_ROUTINE();
+    return rti();
+}
+}  // namespace
+
+TEST_F(KitCalls, RtiRestoresFlagsAndRecordsItsTarget) {
+    g_cpu = Cpu6502{};
+    g_cpu.S = 0xFF;
+    g_cpu.C = 1;
+    cpu_push(0xC1);
+    cpu_push(0x21);
+    cpu_push(0x80 | 0x20 | 0x02);  // N and Z, bit 5 as an interrupt frame carries it
+    m.call(returns_from_interrupt);
+    EXPECT_EQ(g_rti_target, 0xC121);
+    EXPECT_EQ(g_cpu.S, 0xFF);
+    EXPECT_EQ(g_cpu.N, 1);
+    EXPECT_EQ(g_cpu.Z, 1);
+    EXPECT_EQ(g_cpu.C, 0);
+}

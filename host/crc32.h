@@ -1,0 +1,6 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Standard CRC-32 (reflected polynomial $EDB88320, as zlib and PNG); 0 for no data.
+uint32_t crc32_compute(const uint8_t* data, size_t length);

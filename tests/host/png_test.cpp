@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "host/crc32.h"
+#include "host/frame_callback.h"
+#include "host/png_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<uint8_t> read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+}
+fs::path temp_png(const char* name) { return fs::temp_directory_path() / name; }
+}  // namespace
+
+TEST(Crc32, StandardCheckValue) {
+    const char* text = "123456789";
+    EXPECT_EQ(crc32_compute(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
+    EXPECT_EQ(crc32_compute(nullptr, 0), 0u);
+}
+
+TEST(Png, FullPictureSizeAndDecodedColours) {
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 256; ++x)
+            s_framebuf[y * 256 + x] = 0xFF000000u | static_cast<uint32_t>(x) << 16 |
+                                      static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
+    fs::path p = temp_png("brivantis_full.png");
+    ASSERT_EQ(runner_screenshot(p.c_str()), 1);
+    std::vector<uint8_t> bytes = read_file(p);
+    ASSERT_EQ(bytes.size(), 184638u);
+    EXPECT_EQ(be32(bytes, 33), 184581u);  // IDAT length after signature and IHDR chunk
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(p.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(img, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 240);
+    for (int i = 0; i < 256 * 240; ++i) {
+        uint32_t px = s_framebuf[i];
+        ASSERT_EQ(img[i * 3], static_cast<uint8_t>(px >> 16)) << i;
+        ASSERT_EQ(img[i * 3 + 1], static_cast<uint8_t>(px >> 8)) << i;
+        ASSERT_EQ(img[i * 3 + 2], static_cast<uint8_t>(px)) << i;
+    }
+    stbi_image_free(img);
+    fs::remove(p);
+}
+
+TEST(Png, TinyAndEmptyImages) {
+    const uint8_t one[3] = {1, 2, 3};
+    fs::path p = temp_png("brivantis_one.png");
+    ASSERT_EQ(stbi_write_png(p.c_str(), 1, 1, one, 3), 1);
+    std::vector<uint8_t> b = read_file(p);
+    EXPECT_EQ(be32(b, 33), 2u + 5 + 4 + 4);  // header, one block of 4 bytes, Adler-32
+    EXPECT_EQ(b[33 + 8 + 2], 1);             // the only block is the last
+    ASSERT_EQ(stbi_write_png(p.c_str(), 4, 0, one, 12), 1);
+    b = read_file(p);
+    EXPECT_EQ(be32(b, 33), 11u);
+    fs::remove(p);
+}
+
+TEST(Png, FailuresAreReported) {
+    const uint8_t px[3] = {0, 0, 0};
+    EXPECT_EQ(stbi_write_png("/nonexistent-dir/x.png", 1, 1, px, 3), 0);
+    EXPECT_FALSE(fs::exists("/nonexistent-dir/x.png"));
+    std::vector<uint32_t> big(513 * 240, 0);
+    fs::path p = temp_png("brivantis_big.png");
+    EXPECT_EQ(runner_save_argb_png(p.c_str(), big.data(), 513, 240), 0);
+    EXPECT_FALSE(fs::exists(p));
+}
