@@ -15,12 +15,16 @@ void setup_machine() {
     g_clock = ClockState{};
 }
 
+// Eight calls per iteration; the per-call figure is the "ns_per_call" counter.
 void BM_MaybeTriggerVblank(benchmark::State& state) {
     setup_machine();
     for (auto _ : state) {
-        maybe_trigger_vblank(2);
+        for (int i = 0; i < 8; ++i) maybe_trigger_vblank(2);
         if (g_clock.frame_cycles > 20000) g_clock.frame_cycles = 0;
     }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 8,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MaybeTriggerVblank);
 
@@ -51,16 +55,21 @@ void empty_routine() {
     return rts();
 }
 
+void no_op_routine() {}
+
+// The dispatcher's own cost: lookup by key and bank, and the call of a routine doing nothing.
 void BM_CallByAddressHit(benchmark::State& state) {
     setup_machine();
-    runtime_register_routine(0xC0DE, kFixedBank, empty_routine, "empty_routine");
+    runtime_register_routine(0xC0DE, kFixedBank, no_op_routine, "no_op_routine");
+    runtime_register_routine(0xA0DE, 3, no_op_routine, "no_op_routine_b3");
+    runtime_register_routine(0xA0DE, 5, no_op_routine, "no_op_routine_b5");
+    nes_write(0x8000, 7);  // R7 := 7: 16 KB bank 3 named by its $A000 addresses
+    nes_write(0x8001, 7);
     call_by_address(0xC0DE);
-    for (auto _ : state) {
-        g_cpu.S = 0xF0;
-        benchmark::DoNotOptimize(call_by_address(0xC0DE));
-    }
+    uint16_t addr = static_cast<uint16_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(call_by_address(addr));
 }
-BENCHMARK(BM_CallByAddressHit);
+BENCHMARK(BM_CallByAddressHit)->Arg(0xC0DE)->Arg(0xA0DE);
 
 void BM_JsrRtsEmptyRoutine(benchmark::State& state) {
     setup_machine();
