@@ -4,13 +4,24 @@
 
 // Bank bookkeeping read by the dispatcher and the tools.
 extern int g_current_bank;     // 16 KB bank whose names cover the $8000 window
-extern int g_mmc3_r6_odd;
-extern int g_mmc3_r7_even;
-extern int g_mmc3_bank_a000;
+extern int g_mmc3_r6_odd;      // 1 when R6 (wrapped to the bank count) is odd
+extern int g_mmc3_r7_even;     // 1 when R7 (wrapped to the bank count) is even
+extern int g_mmc3_bank_a000;   // R7 (wrapped) halved
 
 // The four 8 KB CPU pages $8000, $A000, $C000, $E000 as the bus sees them (null: no data).
+// They always point into the PRG data; a bank switch only moves these pointers.
 extern const uint8_t* g_prg_pages[4];
 
+// Mirroring codes as mapper_get_mirroring answers them.
+enum : int {
+    kMirrorOneScreenLower = 0,
+    kMirrorOneScreenUpper = 1,
+    kMirrorVertical = 2,
+    kMirrorHorizontal = 3,
+};
+
+// Snapshot of the mapper registers, stored as is (44 bytes, little-endian) in save
+// states and the debug history. The padding bytes are never written by mapper_get_state.
 #pragma pack(push, 1)
 struct MapperState {
     int32_t type;
@@ -34,10 +45,33 @@ struct MapperState {
 #pragma pack(pop)
 static_assert(sizeof(MapperState) == 44);
 
+// One $A000 (mirroring) write as the debug server shows it.
+struct A000TraceEntry {
+    uint64_t frame;
+    uint8_t value;
+    const char* func;  // routine on top of the shadow stack at the write
+};
+
+// One MMC3 CHR bank application.
+struct ChrTraceEntry {
+    uint64_t frame;
+    uint8_t r0_r3[4];   // R0-R3
+    uint8_t r4_r5[2];   // R4-R5
+    uint8_t bank_select;
+    const char* func;   // routine on top of the shadow stack at the write
+};
+
+constexpr int kMapperA000TraceSize = 64;
+constexpr int kMapperChrTraceSize = 256;
+// The CSV trace stops after this many event lines (the header line not counted).
+constexpr int kMapperTraceMaxLines = 50000;
+
 void mapper_init(const uint8_t* prg, int prg_banks_16k, int mapper_number, int mirroring_flag);
 void mapper_init_chr(const uint8_t* chr, int chr_banks_8k);
 void mapper_write(uint16_t addr, uint8_t value);
 int mapper_clock_scanline();
+// 16 contiguous KB seen at $8000-$BFFF / $C000-$FFFF, or null without PRG data. The
+// pointer stays valid until the next bank change; call again after one.
 const uint8_t* mapper_get_switchable_bank();
 const uint8_t* mapper_get_fixed_bank();
 uint8_t mapper_peek_prg(uint16_t addr);
@@ -47,4 +81,14 @@ void mapper_set_bank(int bank);
 void mapper_get_mmc3_chr_regs(uint8_t* regs6, uint8_t* bank_select);
 void mapper_get_state(MapperState* out);
 void mapper_set_state(const MapperState* in);
+// 1 when `in` could have come from this cartridge's mapper: same type, mirroring 0-3,
+// bank number and MMC1 registers in range, flags 0/1. Callers refuse a record that is not.
+int mapper_state_valid(const MapperState* in);
 void mapper_set_chr_callback(void (*fn)(uint8_t* chr, int size, void* ctx), void* ctx);
+
+// Debug getters; any out pointer may be null. Ring heads are the next slot to write.
+void mapper_get_a000_debug(int* count, uint8_t* last_value, uint64_t* last_frame);
+void mapper_get_a000_trace(int* count, int* head);
+const A000TraceEntry* mapper_get_a000_trace_buf();
+void mapper_get_chr_trace(int* count, int* head);
+const ChrTraceEntry* mapper_get_chr_trace_buf();

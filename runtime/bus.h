@@ -3,6 +3,8 @@
 #include <cstdint>
 #include "runtime/cpu.h"
 
+void mapper_write(uint16_t addr, uint8_t value);
+
 uint8_t nes_read_io(uint16_t addr);             // everything above the RAM mirrors
 void nes_write_io(uint16_t addr, uint8_t value);
 void nes_ws_note_ram_write(uint16_t addr, uint8_t value);
@@ -16,6 +18,10 @@ inline void nes_write(uint16_t addr, uint8_t value) {
     if (addr < 0x2000) {
         g_ram[addr & 0x7FF] = value;
         if (g_ws_oam_sidecar) nes_ws_note_ram_write(addr, value);
+        return;
+    }
+    if (addr >= 0x8000) {  // bank registers: straight to the mapper
+        mapper_write(addr, value);
         return;
     }
     nes_write_io(addr, value);

@@ -36,6 +36,9 @@ Machine::Machine(const CartridgeBuilder& cart) : image(cart.image()) {
     mapper_init(prg, prg16, (image[6] >> 4) | (image[7] & 0xF0), image[6] & 1);
     g_chr_is_rom = chr8 > 0;
     mapper_init_chr(prg + prg16 * 16384, chr8);
+    // NROM has no CHR banking: its loader copies the one bank itself.
+    if (((image[6] >> 4) | (image[7] & 0xF0)) == 0 && chr8 > 0)
+        std::memcpy(g_chr_ram, prg + prg16 * 16384, sizeof g_chr_ram);
     runtime_init();
     harness_reset_runtime();
 }
