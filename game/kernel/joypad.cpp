@@ -1,0 +1,144 @@
+// Joypad read: strobes the controllers, shifts eight buttons out of each pad (the second
+// data line of each port is ORed in), then leaves per pad the buttons newly pressed
+// ($14 + pad) and held ($16 + pad). Opposite directions pressed together cancel: such a
+// byte keeps only A, B, Select and Start.
+#include "game/kernel/k1.h"
+#include "game/ram.h"
+#include "runtime/kit.h"
+
+namespace {
+constexpr uint16_t kJoypad1 = 0x4016;
+constexpr uint16_t kJoypad2 = 0x4017;
+}  // namespace
+
+// $C545: the whole read. Returns X = $FF and Y = the raw byte of pad 1.
+void func_C545_body(int entry) {
+    switch (entry) {
+    case 8: goto l_C547;
+    case 4: goto l_C54A;
+    case 5: goto l_C54B;
+    case 7: goto l_C550;
+    case 3: goto l_C556;
+    case 2: goto l_C569;
+    case 6: goto l_C573;
+    case 1: goto l_C57C;
+    case 9: goto l_C57F;
+    case 10: goto l_C585;
+    case 11: goto l_C593;
+    case 12: goto l_C599;
+    default: break;
+    }
+    ldx_imm(1);
+l_C547:
+    stx_abs(kJoypad1);
+l_C54A:
+    dex();
+l_C54B:
+    stx_abs(kJoypad1);
+    ldx_imm(8);
+l_C550:
+    // Bit 0 of each port is the standard data line, bit 1 the second one.
+    lda_abs(kJoypad1);
+    lsr_a();
+    rol_zp(joy1_pressed);
+l_C556:
+    lsr_a();
+    rol_zp(tmp_00);
+    lda_abs(kJoypad2);
+    lsr_a();
+    rol_zp(joy2_pressed);
+    lsr_a();
+    rol_zp(tmp_01);
+    dex();
+    if (bne_back()) goto l_C550;
+    lda_zp(joy1_pressed);
+    ora_zp(tmp_00);
+l_C569:
+    sta_zp(joy1_pressed);
+    lda_zp(joy2_pressed);
+    ora_zp(tmp_01);
+    sta_zp(joy2_pressed);
+    // Pad 2, then pad 1: new presses against the previous raw state, which becomes held.
+    ldx_imm(1);
+l_C573:
+    lda_zpx(joy1_pressed);
+    tay();
+    eor_zpx(joy1_held);
+    and_zpx(joy1_pressed);
+    sta_zpx(joy1_pressed);
+l_C57C:
+    sty_zpx(joy1_held);
+    dex();
+l_C57F:
+    if (bpl_back()) goto l_C573;
+    ldx_imm(3);
+l_C583:
+    // joy2_held, joy1_held, joy2_pressed, joy1_pressed: Up+Down or Left+Right drop all
+    // four directions.
+    lda_zpx(joy1_pressed);
+l_C585:
+    and_imm(0x0C);
+    cmp_imm(0x0C);
+    if (beq()) goto l_C593;
+    lda_zpx(joy1_pressed);
+    and_imm(0x03);
+    cmp_imm(0x03);
+    if (bne()) goto l_C599;
+l_C593:
+    lda_zpx(joy1_pressed);
+    and_imm(0xF0);
+    sta_zpx(joy1_pressed);
+l_C599:
+    dex();
+    if (bpl_back()) goto l_C583;
+    return rts();
+}
+ENTRY_WRAPPER(func_C545, func_C545_body, 0)
+ENTRY_WRAPPER(func_C547, func_C545_body, 8)
+ENTRY_WRAPPER(func_C54A, func_C545_body, 4)
+ENTRY_WRAPPER(func_C54B, func_C545_body, 5)
+ENTRY_WRAPPER(func_C550, func_C545_body, 7)
+ENTRY_WRAPPER(func_C556, func_C545_body, 3)
+ENTRY_WRAPPER(func_C569, func_C545_body, 2)
+ENTRY_WRAPPER(func_C573, func_C545_body, 6)
+ENTRY_WRAPPER(func_C57C, func_C545_body, 1)
+ENTRY_WRAPPER(func_C57F, func_C545_body, 9)
+ENTRY_WRAPPER(func_C585, func_C545_body, 10)
+ENTRY_WRAPPER(func_C593, func_C545_body, 11)
+ENTRY_WRAPPER(func_C599, func_C545_body, 12)
+REGISTER_ROUTINE(func_C545, 0xC545, kFixedBank);
+REGISTER_ROUTINE(func_C547, 0xC547, kFixedBank);
+REGISTER_ROUTINE(func_C54A, 0xC54A, kFixedBank);
+REGISTER_ROUTINE(func_C54B, 0xC54B, kFixedBank);
+REGISTER_ROUTINE(func_C550, 0xC550, kFixedBank);
+REGISTER_ROUTINE(func_C556, 0xC556, kFixedBank);
+REGISTER_ROUTINE(func_C569, 0xC569, kFixedBank);
+REGISTER_ROUTINE(func_C573, 0xC573, kFixedBank);
+REGISTER_ROUTINE(func_C57C, 0xC57C, kFixedBank);
+REGISTER_ROUTINE(func_C57F, 0xC57F, kFixedBank);
+REGISTER_ROUTINE(func_C585, 0xC585, kFixedBank);
+REGISTER_ROUTINE(func_C593, 0xC593, kFixedBank);
+REGISTER_ROUTINE(func_C599, 0xC599, kFixedBank);
+
+// $C583: the direction masking alone, for the bytes $14 + X down to $14.
+void func_C583() {
+    ENTER_ROUTINE();
+l_C583:
+    lda_zpx(joy1_pressed);
+    and_imm(0x0C);
+    cmp_imm(0x0C);
+    if (beq()) goto l_C593;
+    lda_zpx(joy1_pressed);
+    and_imm(0x03);
+    cmp_imm(0x03);
+    if (bne()) goto l_C599;
+l_C593:
+    lda_zpx(joy1_pressed);
+    and_imm(0xF0);
+    sta_zpx(joy1_pressed);
+l_C599:
+    dex();
+    if (bpl_back()) goto l_C583;
+    return rts();
+}
+REGISTER_ROUTINE(func_C583, 0xC583, kFixedBank);

@@ -1,0 +1,578 @@
+// The NMI vector with its handler ($C000) and post-NMI routine ($C121), and the IRQ entry
+// ($C143). The handler commits the frame the game has finished (only when it is not busy),
+// programs the picture registers, CHR banks and raster IRQ for the coming frame, counts
+// the frame and wakes sleeping tasks; its return is redirected into the post-NMI routine,
+// which runs the sound service outside the NMI.
+#include "game/kernel/k2.h"
+#include "game/ram.h"
+#include "runtime/clock.h"
+#include "runtime/kit.h"
+
+namespace {
+constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
+constexpr uint16_t PPUCTRL = 0x2000;
+constexpr uint16_t PPUMASK = 0x2001;
+constexpr uint16_t PPUSTATUS = 0x2002;
+constexpr uint16_t OAMADDR = 0x2003;
+constexpr uint16_t PPUSCROLL = 0x2005;
+constexpr uint16_t PPUADDR = 0x2006;
+constexpr uint16_t PPUDATA = 0x2007;
+constexpr uint16_t OAMDMA = 0x4014;
+constexpr uint16_t MMC3_BANK_SELECT = 0x8000;
+constexpr uint16_t MMC3_IRQ_LATCH = 0xC000;
+constexpr uint16_t MMC3_IRQ_RELOAD = 0xC001;
+constexpr uint16_t MMC3_IRQ_DISABLE = 0xE000;
+constexpr uint16_t MMC3_IRQ_ENABLE = 0xE001;
+// Raster handler addresses, low and high bytes, indexed by effect number.
+constexpr uint16_t irq_handler_table_lo = 0xC4C8;
+constexpr uint16_t irq_handler_table_hi = 0xC4DA;
+constexpr uint16_t kPostNmi = 0xC121;
+constexpr uint8_t kState = zp(channel_table + task_state);
+constexpr uint8_t kTimer = zp(channel_table + task_timer);
+}  // namespace
+
+void func_C000_body(int entry) {
+    switch (entry) {
+    case 1: goto l_C001;
+    case 2: goto l_C002;
+    case 3: goto l_C0AA;
+    case 4: goto l_C09D;
+    case 5: goto l_C029;
+    case 6: goto l_C08E;
+    case 7: goto l_C0CD;
+    case 8: goto l_C031;
+    case 9: goto l_C05D;
+    case 10: goto l_C005;
+    case 11: goto l_C006;
+    case 12: goto l_C0F8;
+    case 13: goto l_C0BD;
+    case 14: goto l_C0AC;
+    case 15: goto l_C0EE;
+    case 16: goto l_C0CF;
+    case 17: goto l_C120;
+    case 18: goto l_C004;
+    case 19: goto l_C088;
+    case 20: goto l_C023;
+    case 21: goto l_C01D;
+    case 22: goto l_C015;
+    case 23: goto l_C0F0;
+    case 24: goto l_C05F;
+    case 25: goto l_C04A;
+    case 26: goto l_C0C8;
+    case 27: goto l_C009;
+    case 28: goto l_C0E9;
+    case 29: goto l_C112;
+    case 30: goto l_C101;
+    case 31: goto l_C102;
+    case 32: goto l_C0FE;
+    case 33: goto l_C0FA;
+    case 34: goto l_C0A2;
+    case 35: goto l_C0C0;
+    case 36: goto l_C0C2;
+    case 37: goto l_C100;
+    case 38: goto l_C068;
+    case 39: goto l_C003;
+    case 40: goto l_C0A0;
+    case 41: goto l_C0D9;
+    case 42: goto l_C042;
+    case 43: goto l_C0BB;
+    case 44: goto l_C0D1;
+    case 45: goto l_C040;
+    case 46: goto l_C0DD;
+    case 47: goto l_C00D;
+    case 48: goto l_C0FF;
+    case 49: goto l_C0E0;
+    case 50: goto l_C098;
+    case 51: goto l_C0B8;
+    case 52: goto l_C010;
+    case 53: goto l_C103;
+    case 54: goto l_C017;
+    case 55: goto l_C0A5;
+    case 56: goto l_C046;
+    case 57: goto l_C085;
+    case 58: goto l_C073;
+    case 59: goto l_C070;
+    case 60: goto l_C07A;
+    case 61: goto l_C078;
+    case 62: goto l_C077;
+    case 63: goto l_C076;
+    case 64: goto l_C07C;
+    case 65: goto l_C07F;
+    case 66: goto l_C048;
+    case 67: goto l_C0ED;
+    case 68: goto l_C02F;
+    case 69: goto l_C05B;
+    case 70: goto l_C0E7;
+    default: break;
+    }
+    // Save the interrupted code's registers; no NMI and no picture while the handler runs.
+    php();
+l_C001:
+    pha();
+l_C002:
+    txa();
+l_C003:
+    pha();
+l_C004:
+    tya();
+l_C005:
+    pha();
+l_C006:
+    lda_abs(PPUSTATUS);
+l_C009:
+    lda_zp(zp(nmi_enable));
+    and_imm(0x7F);
+l_C00D:
+    sta_abs(PPUCTRL);
+l_C010:
+    lda_imm(0x00);
+    sta_abs(PPUMASK);
+    // A busy frame commits nothing: the previous latches, OAM, VRAM and palette stay.
+l_C015:
+    lda_zp(zp(frame_busy));
+l_C017:
+    ora_zp(zp(zp_9a));
+    if (bne()) goto l_C08E;
+    lda_zp(zp(scroll_x));
+l_C01D:
+    sta_zp(zp(scroll_x_latch));
+    lda_zp(zp(scroll_nt));
+    sta_zp(zp(scroll_nt_latch));
+l_C023:
+    lda_zp(zp(screen_mode));
+    sta_zp(zp(irq_effect_index));
+    // While the weapon menu's split is open the menu sets irq_line_latch itself.
+    lda_zp(zp(menu_split));
+l_C029:
+    if (bne()) goto l_C02F;
+    lda_zp(zp(irq_scanline));
+    sta_zp(zp(irq_line_latch));
+l_C02F:
+    lda_imm(0x00);
+l_C031:
+    sta_abs(OAMADDR);
+    lda_imm(0x02);
+    sta_abs(OAMDMA);
+    lda_zp(zp(ppu_update_flag));
+    if (beq()) goto l_C040;
+    if (!jsr(0xC03D, func_C4F8)) return;
+    // Column records: the same list once more with VRAM increment 32.
+l_C040:
+    lda_zp(zp(ppu_column_flag));
+l_C042:
+    if (beq()) goto l_C05B;
+    lda_zp(zp(nmi_enable));
+l_C046:
+    and_imm(0x7F);
+l_C048:
+    ora_imm(0x04);
+l_C04A:
+    sta_abs(PPUCTRL);
+    ldx_imm(0x00);
+    stx_zp(zp(ppu_column_flag));
+    if (!jsr(0xC051, func_C4FC)) return;
+    lda_zp(zp(nmi_enable));
+    and_imm(0x7F);
+    sta_abs(PPUCTRL);
+    // Palette upload; the PPU address is left at $0000.
+l_C05B:
+    lda_zp(zp(palette_upload_flag));
+l_C05D:
+    if (beq()) goto l_C08E;
+l_C05F:
+    lda_imm(0x00);
+    sta_zp(zp(palette_upload_flag));
+    lda_abs(PPUSTATUS);
+    ldy_imm(0x3F);
+l_C068:
+    sty_abs(PPUADDR);
+    ldx_imm(0x00);
+    stx_abs(PPUADDR);
+l_C070:
+    lda_absx(palette_buffer);
+l_C073:
+    sta_abs(PPUDATA);
+l_C076:
+    inx();
+l_C077:
+    txa();
+l_C078:
+    cmp_imm(0x20);
+l_C07A:
+    if (bne_back()) goto l_C070;
+l_C07C:
+    sty_abs(PPUADDR);
+l_C07F:
+    lda_imm(0x00);
+    sta_abs(PPUADDR);
+l_C085:
+    sta_abs(PPUADDR);
+l_C088:
+    sta_abs(PPUADDR);
+    // Scroll: raster effect 2 starts the frame at its own horizontal scroll.
+l_C08E:
+    lda_zp(zp(irq_effect_index));
+    cmp_imm(0x02);
+    if (bne()) goto l_C0A2;
+    lda_abs(PPUSTATUS);
+l_C098:
+    lda_zp(zp(nmi_split_scroll_x));
+    sta_abs(PPUSCROLL);
+l_C09D:
+    lda_imm(0x00);
+l_C0A0:
+    if (beq()) goto l_C0AC;
+l_C0A2:
+    lda_abs(PPUSTATUS);
+l_C0A5:
+    lda_zp(zp(scroll_x_latch));
+    sta_abs(PPUSCROLL);
+l_C0AA:
+    lda_zp(zp(scroll_y));
+l_C0AC:
+    sta_abs(PPUSCROLL);
+    // Picture on again with the committed name table; NMI back on as the game wants it.
+    lda_zp(zp(ppumask_shadow));
+    sta_abs(PPUMASK);
+l_C0B8:
+    lda_zp(zp(scroll_nt_latch));
+l_C0BB:
+    and_imm(0x03);
+l_C0BD:
+    ora_zp(zp(nmi_enable));
+l_C0C0:
+    sta_abs(PPUCTRL);
+l_C0C2:
+    if (!jsr(0xC0C2, func_FF41)) return;
+l_C0C8:
+    lda_zp(zp(bank_select_shadow));
+    sta_abs(MMC3_BANK_SELECT);
+    // MMC3 IRQ: latch and reload the line, then $E000 (off) or $E001 (on) by irq_enable.
+l_C0CD:
+    lda_zp(zp(irq_line_latch));
+l_C0CF:
+    sta_abs(MMC3_IRQ_LATCH);
+l_C0D1:
+    sta_abs(MMC3_IRQ_RELOAD);
+l_C0D9:
+    ldx_zp(zp(irq_enable));
+    sta_absx(MMC3_IRQ_DISABLE);
+l_C0DD:
+    lda_zp(zp(irq_enable));
+l_C0E0:
+    if (beq()) goto l_C100;
+    // The frame's raster handler; handler 1 when the menu split is at or above the line.
+    ldx_zp(zp(irq_effect_index));
+l_C0E7:
+    lda_zp(zp(menu_split));
+l_C0E9:
+    if (beq()) goto l_C0F8;
+    lda_zp(zp(irq_line_latch));
+l_C0ED:
+    cmp_zp(zp(menu_split_line));
+l_C0EE:
+    if (bcc()) goto l_C0F8;
+l_C0F0:
+    ldx_imm(0x01);
+l_C0F8:
+    lda_absx(irq_handler_table_lo);
+l_C0FA:
+    sta_zp(zp(irq_vector));
+l_C0FE:
+    lda_absx(irq_handler_table_hi);
+l_C0FF:
+    sta_zp(zp(irq_vector + 1));
+    // Count the frame and tell the scheduler to rescan.
+l_C100:
+    inc_zp(zp(nmi_counter));
+l_C101:
+    lda_imm(0xFF);
+l_C102:
+    sta_zp(zp(sched_rescan));
+    // Sleeping channels count down; a timer reaching 0 makes the channel ready.
+l_C103:
+    ldx_imm(0x00);
+l_C105:
+    lda_zpx(kState);
+    cmp_imm(0x01);
+    if (bne()) goto l_C10F;
+    dec_zpx(kTimer);
+    if (bne()) goto l_C10F;
+    lda_imm(0x04);
+    sta_zpx(kState);
+l_C10F:
+    inx();
+    inx();
+    inx();
+    inx();
+    cpx_imm(0x10);
+    if (bne_back()) goto l_C105;
+    // Return into the post-NMI routine: above Y, X, A and P lies the interrupt frame.
+l_C112:
+    tsx();
+    lda_absx(0x0106);
+    sta_zp(zp(nmi_return_addr));
+    lda_absx(0x0107);
+    sta_zp(zp(nmi_return_addr + 1));
+    lda_imm(static_cast<uint8_t>(kPostNmi));
+    sta_absx(0x0106);
+    lda_imm(static_cast<uint8_t>(kPostNmi >> 8));
+    sta_absx(0x0107);
+    pla();
+    tay();
+    pla();
+    tax();
+    pla();
+    plp();
+l_C120:
+    return rti();
+}
+ENTRY_WRAPPER(func_C000, func_C000_body, 0)
+ENTRY_WRAPPER(func_C001, func_C000_body, 1)
+ENTRY_WRAPPER(func_C002, func_C000_body, 2)
+ENTRY_WRAPPER(func_C003, func_C000_body, 39)
+ENTRY_WRAPPER(func_C004, func_C000_body, 18)
+ENTRY_WRAPPER(func_C005, func_C000_body, 10)
+ENTRY_WRAPPER(func_C006, func_C000_body, 11)
+ENTRY_WRAPPER(func_C009, func_C000_body, 27)
+ENTRY_WRAPPER(func_C00D, func_C000_body, 47)
+ENTRY_WRAPPER(func_C010, func_C000_body, 52)
+ENTRY_WRAPPER(func_C015, func_C000_body, 22)
+ENTRY_WRAPPER(func_C017, func_C000_body, 54)
+ENTRY_WRAPPER(func_C01D, func_C000_body, 21)
+ENTRY_WRAPPER(func_C023, func_C000_body, 20)
+ENTRY_WRAPPER(func_C029, func_C000_body, 5)
+ENTRY_WRAPPER(func_C02F, func_C000_body, 68)
+ENTRY_WRAPPER(func_C031, func_C000_body, 8)
+ENTRY_WRAPPER(func_C040, func_C000_body, 45)
+ENTRY_WRAPPER(func_C042, func_C000_body, 42)
+ENTRY_WRAPPER(func_C046, func_C000_body, 56)
+ENTRY_WRAPPER(func_C048, func_C000_body, 66)
+ENTRY_WRAPPER(func_C04A, func_C000_body, 25)
+ENTRY_WRAPPER(func_C05B, func_C000_body, 69)
+ENTRY_WRAPPER(func_C05D, func_C000_body, 9)
+ENTRY_WRAPPER(func_C05F, func_C000_body, 24)
+ENTRY_WRAPPER(func_C068, func_C000_body, 38)
+ENTRY_WRAPPER(func_C070, func_C000_body, 59)
+ENTRY_WRAPPER(func_C073, func_C000_body, 58)
+ENTRY_WRAPPER(func_C076, func_C000_body, 63)
+ENTRY_WRAPPER(func_C077, func_C000_body, 62)
+ENTRY_WRAPPER(func_C078, func_C000_body, 61)
+ENTRY_WRAPPER(func_C07A, func_C000_body, 60)
+ENTRY_WRAPPER(func_C07C, func_C000_body, 64)
+ENTRY_WRAPPER(func_C07F, func_C000_body, 65)
+ENTRY_WRAPPER(func_C085, func_C000_body, 57)
+ENTRY_WRAPPER(func_C088, func_C000_body, 19)
+ENTRY_WRAPPER(func_C08E, func_C000_body, 6)
+ENTRY_WRAPPER(func_C098, func_C000_body, 50)
+ENTRY_WRAPPER(func_C09D, func_C000_body, 4)
+ENTRY_WRAPPER(func_C0A0, func_C000_body, 40)
+ENTRY_WRAPPER(func_C0A2, func_C000_body, 34)
+ENTRY_WRAPPER(func_C0A5, func_C000_body, 55)
+ENTRY_WRAPPER(func_C0AA, func_C000_body, 3)
+ENTRY_WRAPPER(func_C0AC, func_C000_body, 14)
+ENTRY_WRAPPER(func_C0B8, func_C000_body, 51)
+ENTRY_WRAPPER(func_C0BB, func_C000_body, 43)
+ENTRY_WRAPPER(func_C0BD, func_C000_body, 13)
+ENTRY_WRAPPER(func_C0C0, func_C000_body, 35)
+ENTRY_WRAPPER(func_C0C2, func_C000_body, 36)
+ENTRY_WRAPPER(func_C0C8, func_C000_body, 26)
+ENTRY_WRAPPER(func_C0CD, func_C000_body, 7)
+ENTRY_WRAPPER(func_C0CF, func_C000_body, 16)
+ENTRY_WRAPPER(func_C0D1, func_C000_body, 44)
+ENTRY_WRAPPER(func_C0D9, func_C000_body, 41)
+ENTRY_WRAPPER(func_C0DD, func_C000_body, 46)
+ENTRY_WRAPPER(func_C0E0, func_C000_body, 49)
+ENTRY_WRAPPER(func_C0E7, func_C000_body, 70)
+ENTRY_WRAPPER(func_C0E9, func_C000_body, 28)
+ENTRY_WRAPPER(func_C0ED, func_C000_body, 67)
+ENTRY_WRAPPER(func_C0EE, func_C000_body, 15)
+ENTRY_WRAPPER(func_C0F0, func_C000_body, 23)
+ENTRY_WRAPPER(func_C0F8, func_C000_body, 12)
+ENTRY_WRAPPER(func_C0FA, func_C000_body, 33)
+ENTRY_WRAPPER(func_C0FE, func_C000_body, 32)
+ENTRY_WRAPPER(func_C0FF, func_C000_body, 48)
+ENTRY_WRAPPER(func_C100, func_C000_body, 37)
+ENTRY_WRAPPER(func_C101, func_C000_body, 30)
+ENTRY_WRAPPER(func_C102, func_C000_body, 31)
+ENTRY_WRAPPER(func_C103, func_C000_body, 53)
+ENTRY_WRAPPER(func_C112, func_C000_body, 29)
+REGISTER_ROUTINE(func_C000, 0xC000, kFixedBank);
+REGISTER_ROUTINE(func_C001, 0xC001, kFixedBank);
+REGISTER_ROUTINE(func_C002, 0xC002, kFixedBank);
+REGISTER_ROUTINE(func_C003, 0xC003, kFixedBank);
+REGISTER_ROUTINE(func_C004, 0xC004, kFixedBank);
+REGISTER_ROUTINE(func_C005, 0xC005, kFixedBank);
+REGISTER_ROUTINE(func_C006, 0xC006, kFixedBank);
+REGISTER_ROUTINE(func_C009, 0xC009, kFixedBank);
+REGISTER_ROUTINE(func_C00D, 0xC00D, kFixedBank);
+REGISTER_ROUTINE(func_C010, 0xC010, kFixedBank);
+REGISTER_ROUTINE(func_C015, 0xC015, kFixedBank);
+REGISTER_ROUTINE(func_C017, 0xC017, kFixedBank);
+REGISTER_ROUTINE(func_C01D, 0xC01D, kFixedBank);
+REGISTER_ROUTINE(func_C023, 0xC023, kFixedBank);
+REGISTER_ROUTINE(func_C029, 0xC029, kFixedBank);
+REGISTER_ROUTINE(func_C02F, 0xC02F, kFixedBank);
+REGISTER_ROUTINE(func_C031, 0xC031, kFixedBank);
+REGISTER_ROUTINE(func_C040, 0xC040, kFixedBank);
+REGISTER_ROUTINE(func_C042, 0xC042, kFixedBank);
+REGISTER_ROUTINE(func_C046, 0xC046, kFixedBank);
+REGISTER_ROUTINE(func_C048, 0xC048, kFixedBank);
+REGISTER_ROUTINE(func_C04A, 0xC04A, kFixedBank);
+REGISTER_ROUTINE(func_C05B, 0xC05B, kFixedBank);
+REGISTER_ROUTINE(func_C05D, 0xC05D, kFixedBank);
+REGISTER_ROUTINE(func_C05F, 0xC05F, kFixedBank);
+REGISTER_ROUTINE(func_C068, 0xC068, kFixedBank);
+REGISTER_ROUTINE(func_C070, 0xC070, kFixedBank);
+REGISTER_ROUTINE(func_C073, 0xC073, kFixedBank);
+REGISTER_ROUTINE(func_C076, 0xC076, kFixedBank);
+REGISTER_ROUTINE(func_C077, 0xC077, kFixedBank);
+REGISTER_ROUTINE(func_C078, 0xC078, kFixedBank);
+REGISTER_ROUTINE(func_C07A, 0xC07A, kFixedBank);
+REGISTER_ROUTINE(func_C07C, 0xC07C, kFixedBank);
+REGISTER_ROUTINE(func_C07F, 0xC07F, kFixedBank);
+REGISTER_ROUTINE(func_C085, 0xC085, kFixedBank);
+REGISTER_ROUTINE(func_C088, 0xC088, kFixedBank);
+REGISTER_ROUTINE(func_C08E, 0xC08E, kFixedBank);
+REGISTER_ROUTINE(func_C098, 0xC098, kFixedBank);
+REGISTER_ROUTINE(func_C09D, 0xC09D, kFixedBank);
+REGISTER_ROUTINE(func_C0A0, 0xC0A0, kFixedBank);
+REGISTER_ROUTINE(func_C0A2, 0xC0A2, kFixedBank);
+REGISTER_ROUTINE(func_C0A5, 0xC0A5, kFixedBank);
+REGISTER_ROUTINE(func_C0AA, 0xC0AA, kFixedBank);
+REGISTER_ROUTINE(func_C0AC, 0xC0AC, kFixedBank);
+REGISTER_ROUTINE(func_C0B8, 0xC0B8, kFixedBank);
+REGISTER_ROUTINE(func_C0BB, 0xC0BB, kFixedBank);
+REGISTER_ROUTINE(func_C0BD, 0xC0BD, kFixedBank);
+REGISTER_ROUTINE(func_C0C0, 0xC0C0, kFixedBank);
+REGISTER_ROUTINE(func_C0C2, 0xC0C2, kFixedBank);
+REGISTER_ROUTINE(func_C0C8, 0xC0C8, kFixedBank);
+REGISTER_ROUTINE(func_C0CD, 0xC0CD, kFixedBank);
+REGISTER_ROUTINE(func_C0CF, 0xC0CF, kFixedBank);
+REGISTER_ROUTINE(func_C0D1, 0xC0D1, kFixedBank);
+REGISTER_ROUTINE(func_C0D9, 0xC0D9, kFixedBank);
+REGISTER_ROUTINE(func_C0DD, 0xC0DD, kFixedBank);
+REGISTER_ROUTINE(func_C0E0, 0xC0E0, kFixedBank);
+REGISTER_ROUTINE(func_C0E7, 0xC0E7, kFixedBank);
+REGISTER_ROUTINE(func_C0E9, 0xC0E9, kFixedBank);
+REGISTER_ROUTINE(func_C0ED, 0xC0ED, kFixedBank);
+REGISTER_ROUTINE(func_C0EE, 0xC0EE, kFixedBank);
+REGISTER_ROUTINE(func_C0F0, 0xC0F0, kFixedBank);
+REGISTER_ROUTINE(func_C0F8, 0xC0F8, kFixedBank);
+REGISTER_ROUTINE(func_C0FA, 0xC0FA, kFixedBank);
+REGISTER_ROUTINE(func_C0FE, 0xC0FE, kFixedBank);
+REGISTER_ROUTINE(func_C0FF, 0xC0FF, kFixedBank);
+REGISTER_ROUTINE(func_C100, 0xC100, kFixedBank);
+REGISTER_ROUTINE(func_C101, 0xC101, kFixedBank);
+REGISTER_ROUTINE(func_C102, 0xC102, kFixedBank);
+REGISTER_ROUTINE(func_C103, 0xC103, kFixedBank);
+REGISTER_ROUTINE(func_C112, 0xC112, kFixedBank);
+
+// The handler's closing RTI alone.
+void func_C120() {
+    ENTER_ROUTINE();
+    return rti();
+}
+REGISTER_ROUTINE(func_C120, 0xC120, kFixedBank);
+
+// $C121: post-NMI routine. Builds a return address to the interrupted instruction under
+// the saved registers, runs the sound service and returns with every register restored.
+void func_C121_body(int entry) {
+    switch (entry) {
+    case 1: goto l_C140;
+    case 2: goto l_C141;
+    case 3: goto l_C123;
+    case 4: goto l_C126;
+    default: break;
+    }
+    php();
+    php();
+l_C123:
+    php();
+    pha();
+    txa();
+l_C126:
+    pha();
+    tya();
+    pha();
+    tsx();
+    lda_zp(zp(nmi_return_addr));
+    sec();
+    sbc_imm(0x01);
+    sta_absx(0x0105);
+    lda_zp(zp(nmi_return_addr + 1));
+    sbc_imm(0x00);
+    sta_absx(0x0106);
+    if (!jsr(0xC139, func_FF90)) return;
+    pla();
+    tay();
+    pla();
+    tax();
+l_C140:
+    pla();
+l_C141:
+    plp();
+    return rts();
+}
+ENTRY_WRAPPER(func_C121, func_C121_body, 0)
+ENTRY_WRAPPER(func_C123, func_C121_body, 3)
+ENTRY_WRAPPER(func_C126, func_C121_body, 4)
+REGISTER_ROUTINE(func_C121, 0xC121, kFixedBank);
+REGISTER_ROUTINE(func_C123, 0xC123, kFixedBank);
+REGISTER_ROUTINE(func_C126, 0xC126, kFixedBank);
+
+void func_C140() {
+    ENTER_ROUTINE();
+    pla();
+    plp();
+    return rts();
+}
+void func_C141() {
+    ENTER_ROUTINE();
+    plp();
+    return rts();
+}
+REGISTER_ROUTINE(func_C140, 0xC140, kFixedBank);
+REGISTER_ROUTINE(func_C141, 0xC141, kFixedBank);
+
+// $C143: IRQ entry. Acknowledges and re-enables the MMC3 interrupt, then jumps to the
+// raster handler the NMI chose; the handler restores the registers and returns with RTI.
+void func_C143_body(int entry) {
+    switch (entry) {
+    case 1: goto l_C146;
+    default: break;
+    }
+    php();
+    pha();
+    txa();
+l_C146:
+    pha();
+    tya();
+    pha();
+    sta_abs(MMC3_IRQ_DISABLE);
+    sta_abs(MMC3_IRQ_ENABLE);
+    return jmp_ind(irq_vector);
+}
+ENTRY_WRAPPER(func_C143, func_C143_body, 0)
+ENTRY_WRAPPER(func_C146, func_C143_body, 1)
+REGISTER_ROUTINE(func_C143, 0xC143, kFixedBank);
+REGISTER_ROUTINE(func_C146, 0xC146, kFixedBank);
+
+// ---- vectors ----------------------------------------------------------------------------
+
+// The NMI as the CPU takes it: interrupt frame, handler, then the post-NMI routine the
+// handler's RTI went to, in the window where a vblank that falls due is only counted.
+void func_NMI() {
+    cpu_push_interrupt_frame();
+    g_rti_target = 0;
+    kit_run(func_C000);
+    if (g_rti_target == 0) return;
+    runtime_begin_post_nmi();
+    kit_run_addr(g_rti_target);
+    runtime_end_post_nmi();
+}
+
+void func_IRQ() {
+    RoutineScope kit_routine_scope_("func_C143");
+    func_C143_body(0);
+}

@@ -1,0 +1,623 @@
+// PPU services of the fixed bank: the update-buffer flush and three PPUCTRL setters, the
+// rendering switches, the VRAM fill, the OAM preparation and the object-table clear.
+#include "game/kernel/k2.h"
+#include "game/ram.h"
+#include "runtime/kit.h"
+
+namespace {
+constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
+constexpr uint16_t PPUCTRL = 0x2000;
+constexpr uint16_t PPUMASK = 0x2001;
+constexpr uint16_t PPUSTATUS = 0x2002;
+constexpr uint16_t PPUADDR = 0x2006;
+constexpr uint16_t PPUDATA = 0x2007;
+// ROM tables of the fixed bank: 12 drifting sprites; two sets of 8 parallax sprites.
+constexpr uint16_t drift_sprite_table = 0xC6D8;
+constexpr uint16_t parallax_sprite_table = 0xC708;
+}  // namespace
+
+// ---- update buffer flush ---------------------------------------------------------------
+
+// $C4F8: writes the PpuUpdateRecord list of ppu_update_buffer into VRAM with the
+// increment PPUCTRL holds; $C4FC starts at record offset X.
+void func_C4F8_body(int entry) {
+    switch (entry) {
+    case 1: goto l_C514;
+    case 2: goto l_C50D;
+    case 3: goto l_C504;
+    case 4: goto l_C507;
+    case 5: goto l_C501;
+    case 6: goto l_C510;
+    case 7: goto l_C50A;
+    case 8: goto l_C519;
+    case 9: goto l_C4FF;
+    default: break;
+    }
+    ldx_imm(0x00);
+    stx_zp(zp(ppu_update_flag));
+l_C4FC:
+    lda_absx(ppu_update_buffer);
+l_C4FF:
+    if (bmi()) goto l_C51C;
+l_C501:
+    sta_abs(PPUADDR);
+l_C504:
+    lda_absx(ppu_update_buffer + 1);
+l_C507:
+    sta_abs(PPUADDR);
+l_C50A:
+    ldy_absx(ppu_update_buffer + 2);
+l_C50D:
+    lda_absx(ppu_update_buffer + 3);
+l_C510:
+    sta_abs(PPUDATA);
+    inx();
+l_C514:
+    dey();
+    if (bpl_back()) goto l_C50D;
+    inx();
+    inx();
+l_C519:
+    inx();
+    if (bne_back()) goto l_C4FC;
+l_C51C:
+    return rts();
+}
+ENTRY_WRAPPER(func_C4F8, func_C4F8_body, 0)
+ENTRY_WRAPPER(func_C4FF, func_C4F8_body, 9)
+ENTRY_WRAPPER(func_C501, func_C4F8_body, 5)
+ENTRY_WRAPPER(func_C504, func_C4F8_body, 3)
+ENTRY_WRAPPER(func_C507, func_C4F8_body, 4)
+ENTRY_WRAPPER(func_C50A, func_C4F8_body, 7)
+ENTRY_WRAPPER(func_C50D, func_C4F8_body, 2)
+ENTRY_WRAPPER(func_C510, func_C4F8_body, 6)
+ENTRY_WRAPPER(func_C514, func_C4F8_body, 1)
+ENTRY_WRAPPER(func_C519, func_C4F8_body, 8)
+REGISTER_ROUTINE(func_C4F8, 0xC4F8, kFixedBank);
+REGISTER_ROUTINE(func_C4FF, 0xC4FF, kFixedBank);
+REGISTER_ROUTINE(func_C501, 0xC501, kFixedBank);
+REGISTER_ROUTINE(func_C504, 0xC504, kFixedBank);
+REGISTER_ROUTINE(func_C507, 0xC507, kFixedBank);
+REGISTER_ROUTINE(func_C50A, 0xC50A, kFixedBank);
+REGISTER_ROUTINE(func_C50D, 0xC50D, kFixedBank);
+REGISTER_ROUTINE(func_C510, 0xC510, kFixedBank);
+REGISTER_ROUTINE(func_C514, 0xC514, kFixedBank);
+REGISTER_ROUTINE(func_C519, 0xC519, kFixedBank);
+
+// The record loop from offset X to the end mark.
+void func_C4FC() {
+    ENTER_ROUTINE();
+l_C4FC:
+    lda_absx(ppu_update_buffer);
+    if (bmi()) goto l_C51C;
+    sta_abs(PPUADDR);
+    lda_absx(ppu_update_buffer + 1);
+    sta_abs(PPUADDR);
+    ldy_absx(ppu_update_buffer + 2);
+l_C50D:
+    lda_absx(ppu_update_buffer + 3);
+    sta_abs(PPUDATA);
+    inx();
+    dey();
+    if (bpl_back()) goto l_C50D;
+    inx();
+    inx();
+    inx();
+    if (bne_back()) goto l_C4FC;
+l_C51C:
+    return rts();
+}
+void func_C51C() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_C4FC, 0xC4FC, kFixedBank);
+REGISTER_ROUTINE(func_C51C, 0xC51C, kFixedBank);
+
+// PPUCTRL setters: $C51F keeps only the name-table-0 and sprite-table bits of A.
+void func_C51F() {
+    ENTER_ROUTINE();
+    and_imm(0x11);
+    sta_zp(zp(nmi_enable));
+    sta_abs(PPUCTRL);
+    return rts();
+}
+void func_C52B() {
+    ENTER_ROUTINE();
+    sta_zp(zp(nmi_enable));
+    sta_abs(PPUCTRL);
+    return rts();
+}
+void func_C52D() {
+    ENTER_ROUTINE();
+    sta_abs(PPUCTRL);
+    return rts();
+}
+REGISTER_ROUTINE(func_C51F, 0xC51F, kFixedBank);
+REGISTER_ROUTINE(func_C52B, 0xC52B, kFixedBank);
+REGISTER_ROUTINE(func_C52D, 0xC52D, kFixedBank);
+
+// ---- rendering switches ----------------------------------------------------------------
+
+// $C531: picture off; counts frame_busy up so the NMI commits nothing meanwhile.
+void func_C531_body(int entry) {
+    switch (entry) {
+    case 1: goto l_C537;
+    case 2: goto l_C53A;
+    default: break;
+    }
+    inc_zp(zp(frame_busy));
+    lda_imm(0x00);
+    sta_zp(zp(ppumask_shadow));
+l_C537:
+    sta_abs(PPUMASK);
+l_C53A:
+    return rts();
+}
+ENTRY_WRAPPER(func_C531, func_C531_body, 0)
+REGISTER_ROUTINE(func_C531, 0xC531, kFixedBank);
+
+void func_C537() {
+    ENTER_ROUTINE();
+    sta_abs(PPUMASK);
+    return rts();
+}
+void func_C53A() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_C537, 0xC537, kFixedBank);
+REGISTER_ROUTINE(func_C53A, 0xC53A, kFixedBank);
+
+// $C53B: picture on (background and sprites, both clipped in the leftmost 8 pixels).
+void func_C53B() {
+    ENTER_ROUTINE();
+    dec_zp(zp(frame_busy));
+    lda_imm(0x18);
+    sta_zp(zp(ppumask_shadow));
+    sta_abs(PPUMASK);
+    return rts();
+}
+REGISTER_ROUTINE(func_C53B, 0xC53B, kFixedBank);
+
+// ---- VRAM fill -------------------------------------------------------------------------
+
+// $C59D: A = address high byte, X = fill byte. A name table (A >= $20) gets 4 pages of X
+// and then its attribute table Y; below $20, Y pages of pattern memory (0 = 256) get X.
+void func_C59D_body(int entry) {
+    switch (entry) {
+    case 1: goto l_C5C1;
+    case 2: goto l_C5B4;
+    case 3: goto l_C5A8;
+    case 4: goto l_C5C3;
+    case 5: goto l_C5D0;
+    case 6: goto l_C5C6;
+    case 7: goto l_C5AA;
+    case 8: goto l_C5BF;
+    case 9: goto l_C5E0;
+    default: break;
+    }
+    sta_zp(zp(tmp_00));
+    stx_zp(zp(tmp_01));
+    sty_zp(zp(tmp_02));
+    lda_abs(PPUSTATUS);
+    lda_zp(zp(nmi_enable));
+l_C5A8:
+    and_imm(0xFE);
+l_C5AA:
+    sta_abs(PPUCTRL);
+    lda_zp(zp(tmp_00));
+    sta_abs(PPUADDR);
+    ldy_imm(0x00);
+l_C5B4:
+    sty_abs(PPUADDR);
+    ldx_imm(0x04);
+    lda_zp(zp(tmp_00));
+    cmp_imm(0x20);
+    if (bcs()) goto l_C5C1;
+l_C5BF:
+    ldx_zp(zp(tmp_02));
+l_C5C1:
+    lda_zp(zp(tmp_01));
+l_C5C3:
+    sta_abs(PPUDATA);
+l_C5C6:
+    dey();
+    if (bne_back()) goto l_C5C3;
+    dex();
+    if (bne_back()) goto l_C5C3;
+    ldy_zp(zp(tmp_02));
+    lda_zp(zp(tmp_00));
+l_C5D0:
+    cmp_imm(0x20);
+    if (bcc()) goto l_C5E6;
+    adc_imm(0x02);  // carry set: +3, the attribute table's page
+    sta_abs(PPUADDR);
+    lda_imm(0xC0);
+    sta_abs(PPUADDR);
+    ldx_imm(0x40);
+l_C5E0:
+    sty_abs(PPUDATA);
+    dex();
+    if (bne_back()) goto l_C5E0;
+l_C5E6:
+    ldx_zp(zp(tmp_01));
+    return rts();
+}
+ENTRY_WRAPPER(func_C59D, func_C59D_body, 0)
+ENTRY_WRAPPER(func_C5A8, func_C59D_body, 3)
+ENTRY_WRAPPER(func_C5AA, func_C59D_body, 7)
+ENTRY_WRAPPER(func_C5B4, func_C59D_body, 2)
+ENTRY_WRAPPER(func_C5BF, func_C59D_body, 8)
+ENTRY_WRAPPER(func_C5C1, func_C59D_body, 1)
+ENTRY_WRAPPER(func_C5C3, func_C59D_body, 4)
+ENTRY_WRAPPER(func_C5C6, func_C59D_body, 6)
+ENTRY_WRAPPER(func_C5D0, func_C59D_body, 5)
+ENTRY_WRAPPER(func_C5E0, func_C59D_body, 9)
+REGISTER_ROUTINE(func_C59D, 0xC59D, kFixedBank);
+REGISTER_ROUTINE(func_C5A8, 0xC5A8, kFixedBank);
+REGISTER_ROUTINE(func_C5AA, 0xC5AA, kFixedBank);
+REGISTER_ROUTINE(func_C5B4, 0xC5B4, kFixedBank);
+REGISTER_ROUTINE(func_C5BF, 0xC5BF, kFixedBank);
+REGISTER_ROUTINE(func_C5C1, 0xC5C1, kFixedBank);
+REGISTER_ROUTINE(func_C5C3, 0xC5C3, kFixedBank);
+REGISTER_ROUTINE(func_C5C6, 0xC5C6, kFixedBank);
+REGISTER_ROUTINE(func_C5D0, 0xC5D0, kFixedBank);
+REGISTER_ROUTINE(func_C5E0, 0xC5E0, kFixedBank);
+
+void func_C5E6() {
+    ENTER_ROUTINE();
+    ldx_zp(zp(tmp_01));
+    return rts();
+}
+REGISTER_ROUTINE(func_C5E6, 0xC5E6, kFixedBank);
+
+// ---- OAM preparation and object clear --------------------------------------------------
+
+// $C5E9: hides every sprite the frame has not claimed (from oam_index, or from $6C in
+// player state 7, or past the drifting sprites), then keeps the overlay sprites: loads or
+// moves the 12 drifting sprites, or places the parallax set of this frame.
+void func_C5E9_body(int entry) {
+    switch (entry) {
+    case 1: goto l_C660;
+    case 2: goto l_C610;
+    case 3: goto l_C611;
+    case 4: goto l_C62F;
+    case 5: goto l_C60C;
+    case 6: goto l_C60F;
+    case 7: goto l_C64D;
+    case 8: goto l_C6C9;
+    case 9: goto l_C602;
+    case 10: goto l_C5F1;
+    case 11: goto l_C613;
+    case 12: goto l_C600;
+    case 13: goto l_C5EB;
+    case 14: goto l_C604;
+    case 16: goto l_C644;
+    case 17: goto l_C606;
+    case 18: goto l_C680;
+    case 19: goto l_C62A;
+    case 20: goto l_C6AE;
+    case 21: goto l_C6CD;
+    case 22: goto l_C6D1;
+    case 23: goto l_C6CA;
+    case 24: goto l_C6A2;
+    case 25: goto l_C6A8;
+    case 26: goto l_C6AA;
+    case 27: goto l_C6CE;
+    case 28: goto l_C6CF;
+    case 29: goto l_C6C4;
+    case 30: goto l_C6D0;
+    case 31: goto l_C6A9;
+    case 33: goto l_C685;
+    case 34: goto l_C68D;
+    case 35: goto l_C686;
+    case 37: goto l_C69C;
+    case 38: goto l_C608;
+    case 39: goto l_C682;
+    case 40: goto l_C5F5;
+    case 41: goto l_C60A;
+    case 42: goto l_C63E;
+    case 43: goto l_C669;
+    case 44: goto l_C66B;
+    case 46: goto l_C696;
+    default: break;
+    }
+    lda_zp(zp(player_state));
+l_C5EB:
+    cmp_imm(0x07);
+    if (bne()) goto l_C5F5;
+    ldx_imm(0x6C);
+l_C5F1:
+    stx_zp(zp(oam_index));
+    if (bne()) goto l_C60A;
+l_C5F5:
+    ldx_zp(zp(oam_index));
+    cpx_imm(0x04);
+    if (bne()) goto l_C600;
+    lda_imm(0xF8);
+    sta_abs(oam_buffer);
+l_C600:
+    lda_zp(zp(menu_split));
+l_C602:
+    if (bne()) goto l_C60A;
+l_C604:
+    lda_zp(zp(zp_72));
+l_C606:
+    if (beq()) goto l_C60A;
+l_C608:
+    ldx_imm(0x30);
+l_C60A:
+    lda_imm(0xF8);
+l_C60C:
+    sta_absx(oam_buffer);
+l_C60F:
+    inx();
+l_C610:
+    inx();
+l_C611:
+    inx();
+    inx();
+l_C613:
+    if (bne_back()) goto l_C60C;
+    lda_zp(zp(menu_split));
+    if (bne()) goto l_C627;
+    lda_zp(zp(zp_71));
+    if (bne()) goto l_C63E;
+    lda_zp(zp(zp_72));
+    if (bne()) goto l_C669;
+    lda_zp(zp(screen_mode));
+    cmp_imm(0x02);
+    if (beq()) goto l_C696;
+l_C627:
+    return rts();
+
+    // The object-table clear, entered here at $C62A/$C62F with X already set; called
+    // as a routine it is func_C628.
+l_C62A:
+    lda_imm(0x00);
+    sta_absx(obj_flags);
+l_C62F:
+    lda_imm(0xFF);
+    sta_absx(obj_spawn_id);
+    dex();
+    if (bne_back()) goto l_C62A;
+    lda_imm(0x00);
+    sta_zp(zp(zp_71));
+    sta_zp(zp(zp_72));
+    return rts();
+
+    // Load the drifting sprites from the table, last sprite first.
+l_C63E:
+    lda_imm(0x00);
+    sta_zp(zp(zp_71));
+    ldx_imm(0x2F);
+l_C644:
+    lda_absx(drift_sprite_table);
+    sta_absx(oam_buffer);
+    dex();
+    if (bpl_back()) goto l_C644;
+l_C64D:
+    lda_imm(0xFC);
+    sta_zp(zp(zp_72));
+l_C660:
+    lda_imm(0x30);
+    sta_zp(zp(oam_index));
+    return rts();
+
+    // Drift: sprites 0-5 one pixel left per call, sprites 6-11 every second call.
+l_C669:
+    ldx_imm(0x14);
+l_C66B:
+    dec_absx(oam_buffer + 3);
+    dex();
+    dex();
+    dex();
+    dex();
+    if (bpl_back()) goto l_C66B;
+    lda_zp(zp(frame_counter));
+    lsr_a();
+    if (bcs()) goto l_C691;
+l_C680:
+    ldx_imm(0x14);
+l_C682:
+    dec_absx(oam_buffer + 0x1B);
+l_C685:
+    dex();
+l_C686:
+    dex();
+    dex();
+    dex();
+l_C68D:
+    if (bpl_back()) goto l_C682;
+l_C691:
+    lda_imm(0x30);
+    sta_zp(zp(oam_index));
+    return rts();
+
+    // Parallax: x less a quarter of the camera position; set by the frame counter's parity.
+l_C696:
+    lda_zp(zp(camera_screen));
+    sta_zp(zp(tmp_00));
+    lda_zp(zp(scroll_x));
+l_C69C:
+    lsr_zp(zp(tmp_00));
+    ror_a();
+    lsr_zp(zp(tmp_00));
+    ror_a();
+l_C6A2:
+    sta_zp(zp(tmp_00));
+    lda_zp(zp(frame_counter));
+    and_imm(0x01);
+l_C6A8:
+    asl_a();
+l_C6A9:
+    asl_a();
+l_C6AA:
+    asl_a();
+    asl_a();
+    asl_a();
+    tay();
+l_C6AE:
+    ldx_imm(0x1C);
+l_C6B0:
+    lda_absy(parallax_sprite_table);
+    sta_absx(oam_buffer);
+    lda_absy(parallax_sprite_table + 1);
+    sta_absx(oam_buffer + 1);
+    lda_absy(parallax_sprite_table + 2);
+    sta_absx(oam_buffer + 2);
+l_C6C4:
+    lda_absy(parallax_sprite_table + 3);
+l_C6C9:
+    sec();
+l_C6CA:
+    sbc_zp(zp(tmp_00));
+l_C6CD:
+    sta_absx(oam_buffer + 3);
+l_C6CE:
+    iny();
+l_C6CF:
+    iny();
+l_C6D0:
+    iny();
+l_C6D1:
+    iny();
+    dex();
+    dex();
+    dex();
+    dex();
+    if (bpl_back()) goto l_C6B0;
+    lda_imm(0x20);
+    sta_zp(zp(oam_index));
+    return rts();
+}
+ENTRY_WRAPPER(func_C5E9, func_C5E9_body, 0)
+ENTRY_WRAPPER(func_C5EB, func_C5E9_body, 13)
+ENTRY_WRAPPER(func_C5F1, func_C5E9_body, 10)
+ENTRY_WRAPPER(func_C5F5, func_C5E9_body, 40)
+ENTRY_WRAPPER(func_C600, func_C5E9_body, 12)
+ENTRY_WRAPPER(func_C602, func_C5E9_body, 9)
+ENTRY_WRAPPER(func_C604, func_C5E9_body, 14)
+ENTRY_WRAPPER(func_C606, func_C5E9_body, 17)
+ENTRY_WRAPPER(func_C608, func_C5E9_body, 38)
+ENTRY_WRAPPER(func_C60A, func_C5E9_body, 41)
+ENTRY_WRAPPER(func_C60C, func_C5E9_body, 5)
+ENTRY_WRAPPER(func_C60F, func_C5E9_body, 6)
+ENTRY_WRAPPER(func_C610, func_C5E9_body, 2)
+ENTRY_WRAPPER(func_C611, func_C5E9_body, 3)
+ENTRY_WRAPPER(func_C613, func_C5E9_body, 11)
+ENTRY_WRAPPER(func_C62A, func_C5E9_body, 19)
+ENTRY_WRAPPER(func_C62F, func_C5E9_body, 4)
+ENTRY_WRAPPER(func_C63E, func_C5E9_body, 42)
+ENTRY_WRAPPER(func_C644, func_C5E9_body, 16)
+ENTRY_WRAPPER(func_C64D, func_C5E9_body, 7)
+ENTRY_WRAPPER(func_C660, func_C5E9_body, 1)
+ENTRY_WRAPPER(func_C669, func_C5E9_body, 43)
+ENTRY_WRAPPER(func_C66B, func_C5E9_body, 44)
+ENTRY_WRAPPER(func_C680, func_C5E9_body, 18)
+ENTRY_WRAPPER(func_C682, func_C5E9_body, 39)
+ENTRY_WRAPPER(func_C685, func_C5E9_body, 33)
+ENTRY_WRAPPER(func_C686, func_C5E9_body, 35)
+ENTRY_WRAPPER(func_C68D, func_C5E9_body, 34)
+ENTRY_WRAPPER(func_C696, func_C5E9_body, 46)
+ENTRY_WRAPPER(func_C69C, func_C5E9_body, 37)
+ENTRY_WRAPPER(func_C6A2, func_C5E9_body, 24)
+ENTRY_WRAPPER(func_C6A8, func_C5E9_body, 25)
+ENTRY_WRAPPER(func_C6A9, func_C5E9_body, 31)
+ENTRY_WRAPPER(func_C6AA, func_C5E9_body, 26)
+ENTRY_WRAPPER(func_C6AE, func_C5E9_body, 20)
+ENTRY_WRAPPER(func_C6C4, func_C5E9_body, 29)
+ENTRY_WRAPPER(func_C6C9, func_C5E9_body, 8)
+ENTRY_WRAPPER(func_C6CA, func_C5E9_body, 23)
+ENTRY_WRAPPER(func_C6CD, func_C5E9_body, 21)
+ENTRY_WRAPPER(func_C6CE, func_C5E9_body, 27)
+ENTRY_WRAPPER(func_C6CF, func_C5E9_body, 28)
+ENTRY_WRAPPER(func_C6D0, func_C5E9_body, 30)
+ENTRY_WRAPPER(func_C6D1, func_C5E9_body, 22)
+REGISTER_ROUTINE(func_C5E9, 0xC5E9, kFixedBank);
+REGISTER_ROUTINE(func_C5EB, 0xC5EB, kFixedBank);
+REGISTER_ROUTINE(func_C5F1, 0xC5F1, kFixedBank);
+REGISTER_ROUTINE(func_C5F5, 0xC5F5, kFixedBank);
+REGISTER_ROUTINE(func_C600, 0xC600, kFixedBank);
+REGISTER_ROUTINE(func_C602, 0xC602, kFixedBank);
+REGISTER_ROUTINE(func_C604, 0xC604, kFixedBank);
+REGISTER_ROUTINE(func_C606, 0xC606, kFixedBank);
+REGISTER_ROUTINE(func_C608, 0xC608, kFixedBank);
+REGISTER_ROUTINE(func_C60A, 0xC60A, kFixedBank);
+REGISTER_ROUTINE(func_C60C, 0xC60C, kFixedBank);
+REGISTER_ROUTINE(func_C60F, 0xC60F, kFixedBank);
+REGISTER_ROUTINE(func_C610, 0xC610, kFixedBank);
+REGISTER_ROUTINE(func_C611, 0xC611, kFixedBank);
+REGISTER_ROUTINE(func_C613, 0xC613, kFixedBank);
+REGISTER_ROUTINE(func_C62A, 0xC62A, kFixedBank);
+REGISTER_ROUTINE(func_C62F, 0xC62F, kFixedBank);
+REGISTER_ROUTINE(func_C63E, 0xC63E, kFixedBank);
+REGISTER_ROUTINE(func_C644, 0xC644, kFixedBank);
+REGISTER_ROUTINE(func_C64D, 0xC64D, kFixedBank);
+REGISTER_ROUTINE(func_C660, 0xC660, kFixedBank);
+REGISTER_ROUTINE(func_C669, 0xC669, kFixedBank);
+REGISTER_ROUTINE(func_C66B, 0xC66B, kFixedBank);
+REGISTER_ROUTINE(func_C680, 0xC680, kFixedBank);
+REGISTER_ROUTINE(func_C682, 0xC682, kFixedBank);
+REGISTER_ROUTINE(func_C685, 0xC685, kFixedBank);
+REGISTER_ROUTINE(func_C686, 0xC686, kFixedBank);
+REGISTER_ROUTINE(func_C68D, 0xC68D, kFixedBank);
+REGISTER_ROUTINE(func_C696, 0xC696, kFixedBank);
+REGISTER_ROUTINE(func_C69C, 0xC69C, kFixedBank);
+REGISTER_ROUTINE(func_C6A2, 0xC6A2, kFixedBank);
+REGISTER_ROUTINE(func_C6A8, 0xC6A8, kFixedBank);
+REGISTER_ROUTINE(func_C6A9, 0xC6A9, kFixedBank);
+REGISTER_ROUTINE(func_C6AA, 0xC6AA, kFixedBank);
+REGISTER_ROUTINE(func_C6AE, 0xC6AE, kFixedBank);
+REGISTER_ROUTINE(func_C6C4, 0xC6C4, kFixedBank);
+REGISTER_ROUTINE(func_C6C9, 0xC6C9, kFixedBank);
+REGISTER_ROUTINE(func_C6CA, 0xC6CA, kFixedBank);
+REGISTER_ROUTINE(func_C6CD, 0xC6CD, kFixedBank);
+REGISTER_ROUTINE(func_C6CE, 0xC6CE, kFixedBank);
+REGISTER_ROUTINE(func_C6CF, 0xC6CF, kFixedBank);
+REGISTER_ROUTINE(func_C6D0, 0xC6D0, kFixedBank);
+REGISTER_ROUTINE(func_C6D1, 0xC6D1, kFixedBank);
+
+void func_C627() {
+    ENTER_ROUTINE();
+    return rts();
+}
+// $C628: clear the object table except the player's slot 0; A = 0, X = 0, Y kept.
+void func_C628() {
+    ENTER_ROUTINE();
+    ldx_imm(0x1F);
+l_C62A:
+    lda_imm(0x00);
+    sta_absx(obj_flags);
+    lda_imm(0xFF);
+    sta_absx(obj_spawn_id);
+    dex();
+    if (bne_back()) goto l_C62A;
+    lda_imm(0x00);
+    sta_zp(zp(zp_71));
+    sta_zp(zp(zp_72));
+    return rts();
+}
+void func_C666() {
+    ENTER_ROUTINE();
+    sta_zp(zp(oam_index));
+    return rts();
+}
+void func_C691() {
+    ENTER_ROUTINE();
+    lda_imm(0x30);
+    sta_zp(zp(oam_index));
+    return rts();
+}
+void func_C6D3() {
+    ENTER_ROUTINE();
+    lda_imm(0x20);
+    sta_zp(zp(oam_index));
+    return rts();
+}
+REGISTER_ROUTINE(func_C627, 0xC627, kFixedBank);
+REGISTER_ROUTINE(func_C628, 0xC628, kFixedBank);
+REGISTER_ROUTINE(func_C666, 0xC666, kFixedBank);
+REGISTER_ROUTINE(func_C691, 0xC691, kFixedBank);
+REGISTER_ROUTINE(func_C6D3, 0xC6D3, kFixedBank);

@@ -1,0 +1,445 @@
+// Reset vector and the cooperative task scheduler ($FE00-$FEF1).
+//
+// The reset puts the machine into a known state, creates task 0 at the game flow and
+// falls into the scheduler loop, which dispatches the lowest-numbered runnable channel of
+// channel_table. Each task runs on a fiber of its own: starting a new task and resuming a
+// suspended one are the two places where the loop switches to a fiber.
+#include "game/kernel/k2.h"
+#include "game/ram.h"
+#include "runtime/fiber.h"
+#include "runtime/kit.h"
+
+namespace {
+constexpr uint16_t PPUCTRL = 0x2000;
+constexpr uint16_t PPUMASK = 0x2001;
+constexpr uint16_t PPUSTATUS = 0x2002;
+constexpr uint16_t PPUADDR = 0x2006;
+constexpr uint16_t DMC_CTRL = 0x4010;
+constexpr uint16_t APU_STATUS = 0x4015;
+constexpr uint16_t APU_FRAME = 0x4017;
+constexpr uint16_t MMC3_MIRRORING = 0xA000;
+
+// Set by scheduler_request_stop; checked where the loop starts a scan.
+bool s_stop_requested = false;
+}  // namespace
+
+void scheduler_request_stop() { s_stop_requested = true; }
+int scheduler_stop_requested() { return s_stop_requested ? 1 : 0; }
+
+void func_FE00_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FEAA;
+    case 2: goto l_FE01;
+    case 3: goto l_FE02;
+    case 4: goto l_FE07;
+    case 5: goto l_FE09;
+    case 6: goto l_FE0C;
+    case 7: goto l_FE0E;
+    case 8: goto l_FE11;
+    case 9: goto l_FE14;
+    case 10: goto l_FE17;
+    case 11: goto l_FE18;
+    case 12: goto l_FE19;
+    case 13: goto l_FE1B;
+    case 14: goto l_FE1E;
+    case 15: goto l_FE20;
+    case 16: goto l_FE26;
+    case 17: goto l_FE28;
+    case 18: goto l_FE2B;
+    case 19: goto l_FE37;
+    case 20: goto l_FE39;
+    case 21: goto l_FE3A;
+    case 22: goto l_FE40;
+    case 23: goto l_FE42;
+    case 24: goto l_FE45;
+    case 25: goto l_FE47;
+    case 26: goto l_FE4D;
+    case 27: goto l_FE51;
+    case 28: goto l_FE54;
+    case 29: goto l_FE5F;
+    case 30: goto l_FE75;
+    case 31: goto l_FE7D;
+    case 32: goto l_FE7F;
+    case 33: goto l_FE8B;
+    case 34: goto l_FE96;
+    case 35: goto l_FEA1;
+    case 36: goto l_FEA3;
+    case 37: goto l_FEA6;
+    case 38: goto l_FEA8;
+    case 39: goto l_FEAF;
+    case 40: goto l_FEB1;
+    case 41: goto l_FEB3;
+    case 42: goto l_FEB7;
+    case 43: goto l_FEB9;
+    case 44: goto l_FEBA;
+    case 45: goto l_FEBB;
+    case 46: goto l_FEC3;
+    case 47: goto l_FEC8;
+    case 48: goto l_FEC9;
+    case 49: goto l_FECD;
+    case 50: goto l_FECF;
+    case 51: goto l_FED1;
+    case 52: goto l_FEDD;
+    case 53: goto l_FEDF;
+    case 54: goto l_FEE2;
+    case 55: goto l_FEE8;
+    case 56: goto l_FEEA;
+    case 57: goto l_FEED;
+    case 58: goto l_FEEE;
+    case 59: goto l_FEEF;
+    case 60: goto l_FEF0;
+    case 61: goto l_FEF1;
+    default: break;
+    }
+    // Interrupts and decimal mode off; NMI off, sprites from pattern table $1000; APU quiet.
+    sei();
+l_FE01:
+    cld();
+l_FE02:
+    lda_imm(0x08);
+    sta_abs(PPUCTRL);
+l_FE07:
+    lda_imm(0x40);
+l_FE09:
+    sta_abs(APU_FRAME);
+l_FE0C:
+    ldx_imm(0x00);
+l_FE0E:
+    stx_abs(PPUMASK);
+l_FE11:
+    stx_abs(DMC_CTRL);
+l_FE14:
+    stx_abs(APU_STATUS);
+l_FE17:
+    dex();
+l_FE18:
+    txs();
+    // Let the PPU warm up: four vblank flags, each seen set and then clear.
+l_FE19:
+    ldx_imm(0x04);
+l_FE1B:
+    lda_abs(PPUSTATUS);
+l_FE1E:
+    if (bpl_back()) goto l_FE1B;
+l_FE20:
+    lda_abs(PPUSTATUS);
+    if (bmi_back()) goto l_FE20;
+    dex();
+l_FE26:
+    if (bne_back()) goto l_FE1B;
+    // Address latch reset, then 16 double writes to PPUADDR ($10,$10, $00,$00, ...).
+l_FE28:
+    lda_abs(PPUSTATUS);
+l_FE2B:
+    ldx_imm(0x10);
+    lda_imm(0x10);
+l_FE2F:
+    sta_abs(PPUADDR);
+    sta_abs(PPUADDR);
+    eor_imm(0x10);
+l_FE37:
+    dex();
+    // $FE39 lies in the loop's closing branch; that entry starts at the branch.
+l_FE39:
+    if (bne_back()) goto l_FE2F;
+    // Clear the zero page, then pages 1-7 through the pointer tmp_00/tmp_01.
+l_FE3A:
+    lda_imm(0x00);
+    tax();
+l_FE3D:
+    sta_zpx(static_cast<uint8_t>(tmp_00));
+    inx();
+l_FE40:
+    if (bne_back()) goto l_FE3D;
+l_FE42:
+    sta_zp(static_cast<uint8_t>(tmp_00));
+    tay();
+l_FE45:
+    ldx_imm(0x01);
+l_FE47:
+    stx_zp(static_cast<uint8_t>(tmp_01));
+l_FE4D:
+    sta_indy(static_cast<uint8_t>(tmp_00));
+    iny();
+    if (bne_back()) goto l_FE4D;
+l_FE51:
+    inx();
+    cpx_imm(0x08);
+l_FE54:
+    if (bne_back()) goto l_FE47;
+    // Empty sound ring, picture mask, vertical mirroring, the start-up PRG banks.
+l_FE5F:
+    lda_imm(0x88);
+    ldx_imm(0x07);
+l_FE63:
+    sta_zpx(static_cast<uint8_t>(sound_queue));
+    dex();
+    if (bpl_back()) goto l_FE63;
+    lda_imm(0x18);
+    sta_zp(static_cast<uint8_t>(ppumask_shadow));
+    lda_imm(0x00);
+    sta_abs(MMC3_MIRRORING);
+    lda_imm(0x1C);
+    sta_zp(static_cast<uint8_t>(prg_r6));
+l_FE75:
+    lda_imm(0x1D);
+    sta_zp(static_cast<uint8_t>(prg_r7));
+    if (!jsr(0xFE79, func_FF6B)) return;
+    // CHR bank shadows; the first NMI applies them.
+l_FE7D:
+    lda_imm(0x40);
+l_FE7F:
+    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 0));
+    lda_imm(0x42);
+    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 1));
+    lda_imm(0x00);
+    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 2));
+    lda_imm(0x01);
+l_FE8B:
+    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 3));
+    lda_imm(0x0A);
+    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 4));
+    lda_imm(0x0B);
+    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 5));
+    if (!jsr(0xFE93, func_FF3C)) return;
+    // Hide all sprites, then blank name tables $2000 and $2400 (tile 0, attribute 0).
+l_FE96:
+    if (!jsr(0xFE96, func_C5E9)) return;
+    ldx_imm(0x00);
+    ldy_imm(0x00);
+    lda_imm(0x20);
+l_FEA1:
+    if (!jsr(0xFEA1, func_C59D)) return;
+l_FEA3:
+    lda_imm(0x24);
+    if (!jsr(0xFEA5, func_C59D)) return;
+    // Task 0 on channel 0 at the game flow.
+l_FEA6:
+    lda_imm(0xD0);
+    sta_zp(static_cast<uint8_t>(sched_arg));
+    lda_imm(0xC8);
+    sta_zp(static_cast<uint8_t>(sched_arg + 1));
+    lda_imm(0x00);
+    if (!jsr(0xFEA6, func_FEF2)) return;
+    // The PPUCTRL value task 0 will write; PPUCTRL itself keeps the NMI off until then.
+l_FEA8:
+    lda_imm(0x88);
+    sta_zp(static_cast<uint8_t>(nmi_enable));
+
+    // Scheduler restart: fresh stack; a pass from inside a task leaves that task's fiber.
+l_FEAA:
+    ldx_imm(0xFF);
+    txs();
+    coroutine_scheduler_setjmp();
+l_FEAD:
+    if (s_stop_requested) {
+        s_stop_requested = false;
+        return;
+    }
+    ldx_imm(0x00);
+l_FEAF:
+    stx_zp(static_cast<uint8_t>(sched_rescan));
+l_FEB1:
+    ldy_imm(0x04);
+    // Scan: the first channel whose state is 4 or more is runnable.
+l_FEB3:
+    lda_zpx(static_cast<uint8_t>(channel_table + task_state));
+    cmp_imm(0x04);
+l_FEB7:
+    if (bcs()) goto l_FEC3;
+l_FEB9:
+    inx();
+l_FEBA:
+    inx();
+l_FEBB:
+    inx();
+    inx();
+    dey();
+    if (bne_back()) goto l_FEB3;
+    jmp_label();
+    goto l_FEAD;
+    // An NMI since the scan began may have woken a lower channel: scan again.
+l_FEC3:
+    lda_zp(static_cast<uint8_t>(sched_rescan));
+    if (bne_back()) goto l_FEAD;
+    dey();
+l_FEC8:
+    tya();
+l_FEC9:
+    eor_imm(0x03);
+    sta_zp(static_cast<uint8_t>(current_channel));
+l_FECD:
+    ldy_zpx(static_cast<uint8_t>(channel_table + task_state));
+l_FECF:
+    lda_imm(0x02);
+l_FED1:
+    sta_zpx(static_cast<uint8_t>(channel_table + task_state));
+    cpy_imm(0x08);
+    if (bne()) goto l_FEE2;
+    // A new task: start its fiber at the entry address the channel holds.
+    lda_zpx(static_cast<uint8_t>(channel_table + task_b82));
+    sta_zp(static_cast<uint8_t>(sched_arg));
+    lda_zpx(static_cast<uint8_t>(channel_table + task_b83));
+l_FEDD:
+    sta_zp(static_cast<uint8_t>(sched_arg + 1));
+l_FEDF:
+    maybe_trigger_vblank(5);
+    maybe_trigger_vblank(2);
+    coroutine_start(nes_read(current_channel), static_cast<uint16_t>(nes_read(sched_arg) |
+                                                                     nes_read(sched_arg + 1) << 8));
+    goto l_FEAA;
+    // A ready task: its saved stack; channel 0 gets fresh joypad bytes first.
+l_FEE2:
+    lda_zpx(static_cast<uint8_t>(channel_table + task_b82));
+    tax();
+    txs();
+    lda_zp(static_cast<uint8_t>(current_channel));
+l_FEE8:
+    if (bne()) goto l_FEED;
+l_FEEA:
+    if (!jsr(0xFEEA, func_C545)) return;
+l_FEED:
+    pla();
+l_FEEE:
+    tay();
+l_FEEF:
+    pla();
+l_FEF0:
+    tax();
+l_FEF1:
+    rts();
+    coroutine_resume(nes_read(current_channel));
+    goto l_FEAA;
+}
+
+// The reset vector: the whole reset under the name of its first instruction.
+void func_RESET() {
+    RoutineScope kit_routine_scope_("func_FE00");
+    func_FE00_body(0);
+}
+
+ENTRY_WRAPPER(func_FE00, func_FE00_body, 0)
+ENTRY_WRAPPER(func_FEAA, func_FE00_body, 1)
+ENTRY_WRAPPER(func_FE01, func_FE00_body, 2)
+ENTRY_WRAPPER(func_FE02, func_FE00_body, 3)
+ENTRY_WRAPPER(func_FE07, func_FE00_body, 4)
+ENTRY_WRAPPER(func_FE09, func_FE00_body, 5)
+ENTRY_WRAPPER(func_FE0C, func_FE00_body, 6)
+ENTRY_WRAPPER(func_FE0E, func_FE00_body, 7)
+ENTRY_WRAPPER(func_FE11, func_FE00_body, 8)
+ENTRY_WRAPPER(func_FE14, func_FE00_body, 9)
+ENTRY_WRAPPER(func_FE17, func_FE00_body, 10)
+ENTRY_WRAPPER(func_FE18, func_FE00_body, 11)
+ENTRY_WRAPPER(func_FE19, func_FE00_body, 12)
+ENTRY_WRAPPER(func_FE1B, func_FE00_body, 13)
+ENTRY_WRAPPER(func_FE1E, func_FE00_body, 14)
+ENTRY_WRAPPER(func_FE20, func_FE00_body, 15)
+ENTRY_WRAPPER(func_FE26, func_FE00_body, 16)
+ENTRY_WRAPPER(func_FE28, func_FE00_body, 17)
+ENTRY_WRAPPER(func_FE2B, func_FE00_body, 18)
+ENTRY_WRAPPER(func_FE37, func_FE00_body, 19)
+ENTRY_WRAPPER(func_FE39, func_FE00_body, 20)
+ENTRY_WRAPPER(func_FE3A, func_FE00_body, 21)
+ENTRY_WRAPPER(func_FE40, func_FE00_body, 22)
+ENTRY_WRAPPER(func_FE42, func_FE00_body, 23)
+ENTRY_WRAPPER(func_FE45, func_FE00_body, 24)
+ENTRY_WRAPPER(func_FE47, func_FE00_body, 25)
+ENTRY_WRAPPER(func_FE4D, func_FE00_body, 26)
+ENTRY_WRAPPER(func_FE51, func_FE00_body, 27)
+ENTRY_WRAPPER(func_FE54, func_FE00_body, 28)
+ENTRY_WRAPPER(func_FE5F, func_FE00_body, 29)
+ENTRY_WRAPPER(func_FE75, func_FE00_body, 30)
+ENTRY_WRAPPER(func_FE7D, func_FE00_body, 31)
+ENTRY_WRAPPER(func_FE7F, func_FE00_body, 32)
+ENTRY_WRAPPER(func_FE8B, func_FE00_body, 33)
+ENTRY_WRAPPER(func_FE96, func_FE00_body, 34)
+ENTRY_WRAPPER(func_FEA1, func_FE00_body, 35)
+ENTRY_WRAPPER(func_FEA3, func_FE00_body, 36)
+ENTRY_WRAPPER(func_FEA6, func_FE00_body, 37)
+ENTRY_WRAPPER(func_FEA8, func_FE00_body, 38)
+ENTRY_WRAPPER(func_FEAF, func_FE00_body, 39)
+ENTRY_WRAPPER(func_FEB1, func_FE00_body, 40)
+ENTRY_WRAPPER(func_FEB3, func_FE00_body, 41)
+ENTRY_WRAPPER(func_FEB7, func_FE00_body, 42)
+ENTRY_WRAPPER(func_FEB9, func_FE00_body, 43)
+ENTRY_WRAPPER(func_FEBA, func_FE00_body, 44)
+ENTRY_WRAPPER(func_FEBB, func_FE00_body, 45)
+ENTRY_WRAPPER(func_FEC3, func_FE00_body, 46)
+ENTRY_WRAPPER(func_FEC8, func_FE00_body, 47)
+ENTRY_WRAPPER(func_FEC9, func_FE00_body, 48)
+ENTRY_WRAPPER(func_FECD, func_FE00_body, 49)
+ENTRY_WRAPPER(func_FECF, func_FE00_body, 50)
+ENTRY_WRAPPER(func_FED1, func_FE00_body, 51)
+ENTRY_WRAPPER(func_FEDD, func_FE00_body, 52)
+ENTRY_WRAPPER(func_FEDF, func_FE00_body, 53)
+ENTRY_WRAPPER(func_FEE2, func_FE00_body, 54)
+ENTRY_WRAPPER(func_FEE8, func_FE00_body, 55)
+ENTRY_WRAPPER(func_FEEA, func_FE00_body, 56)
+ENTRY_WRAPPER(func_FEED, func_FE00_body, 57)
+ENTRY_WRAPPER(func_FEEE, func_FE00_body, 58)
+ENTRY_WRAPPER(func_FEEF, func_FE00_body, 59)
+ENTRY_WRAPPER(func_FEF0, func_FE00_body, 60)
+ENTRY_WRAPPER(func_FEF1, func_FE00_body, 61)
+
+REGISTER_ROUTINE(func_FE00, 0xFE00, kFixedBank);
+REGISTER_ROUTINE(func_FEAA, 0xFEAA, kFixedBank);
+REGISTER_ROUTINE(func_FE01, 0xFE01, kFixedBank);
+REGISTER_ROUTINE(func_FE02, 0xFE02, kFixedBank);
+REGISTER_ROUTINE(func_FE07, 0xFE07, kFixedBank);
+REGISTER_ROUTINE(func_FE09, 0xFE09, kFixedBank);
+REGISTER_ROUTINE(func_FE0C, 0xFE0C, kFixedBank);
+REGISTER_ROUTINE(func_FE0E, 0xFE0E, kFixedBank);
+REGISTER_ROUTINE(func_FE11, 0xFE11, kFixedBank);
+REGISTER_ROUTINE(func_FE14, 0xFE14, kFixedBank);
+REGISTER_ROUTINE(func_FE17, 0xFE17, kFixedBank);
+REGISTER_ROUTINE(func_FE18, 0xFE18, kFixedBank);
+REGISTER_ROUTINE(func_FE19, 0xFE19, kFixedBank);
+REGISTER_ROUTINE(func_FE1B, 0xFE1B, kFixedBank);
+REGISTER_ROUTINE(func_FE1E, 0xFE1E, kFixedBank);
+REGISTER_ROUTINE(func_FE20, 0xFE20, kFixedBank);
+REGISTER_ROUTINE(func_FE26, 0xFE26, kFixedBank);
+REGISTER_ROUTINE(func_FE28, 0xFE28, kFixedBank);
+REGISTER_ROUTINE(func_FE2B, 0xFE2B, kFixedBank);
+REGISTER_ROUTINE(func_FE37, 0xFE37, kFixedBank);
+REGISTER_ROUTINE(func_FE39, 0xFE39, kFixedBank);
+REGISTER_ROUTINE(func_FE3A, 0xFE3A, kFixedBank);
+REGISTER_ROUTINE(func_FE40, 0xFE40, kFixedBank);
+REGISTER_ROUTINE(func_FE42, 0xFE42, kFixedBank);
+REGISTER_ROUTINE(func_FE45, 0xFE45, kFixedBank);
+REGISTER_ROUTINE(func_FE47, 0xFE47, kFixedBank);
+REGISTER_ROUTINE(func_FE4D, 0xFE4D, kFixedBank);
+REGISTER_ROUTINE(func_FE51, 0xFE51, kFixedBank);
+REGISTER_ROUTINE(func_FE54, 0xFE54, kFixedBank);
+REGISTER_ROUTINE(func_FE5F, 0xFE5F, kFixedBank);
+REGISTER_ROUTINE(func_FE75, 0xFE75, kFixedBank);
+REGISTER_ROUTINE(func_FE7D, 0xFE7D, kFixedBank);
+REGISTER_ROUTINE(func_FE7F, 0xFE7F, kFixedBank);
+REGISTER_ROUTINE(func_FE8B, 0xFE8B, kFixedBank);
+REGISTER_ROUTINE(func_FE96, 0xFE96, kFixedBank);
+REGISTER_ROUTINE(func_FEA1, 0xFEA1, kFixedBank);
+REGISTER_ROUTINE(func_FEA3, 0xFEA3, kFixedBank);
+REGISTER_ROUTINE(func_FEA6, 0xFEA6, kFixedBank);
+REGISTER_ROUTINE(func_FEA8, 0xFEA8, kFixedBank);
+REGISTER_ROUTINE(func_FEAF, 0xFEAF, kFixedBank);
+REGISTER_ROUTINE(func_FEB1, 0xFEB1, kFixedBank);
+REGISTER_ROUTINE(func_FEB3, 0xFEB3, kFixedBank);
+REGISTER_ROUTINE(func_FEB7, 0xFEB7, kFixedBank);
+REGISTER_ROUTINE(func_FEB9, 0xFEB9, kFixedBank);
+REGISTER_ROUTINE(func_FEBA, 0xFEBA, kFixedBank);
+REGISTER_ROUTINE(func_FEBB, 0xFEBB, kFixedBank);
+REGISTER_ROUTINE(func_FEC3, 0xFEC3, kFixedBank);
+REGISTER_ROUTINE(func_FEC8, 0xFEC8, kFixedBank);
+REGISTER_ROUTINE(func_FEC9, 0xFEC9, kFixedBank);
+REGISTER_ROUTINE(func_FECD, 0xFECD, kFixedBank);
+REGISTER_ROUTINE(func_FECF, 0xFECF, kFixedBank);
+REGISTER_ROUTINE(func_FED1, 0xFED1, kFixedBank);
+REGISTER_ROUTINE(func_FEDD, 0xFEDD, kFixedBank);
+REGISTER_ROUTINE(func_FEDF, 0xFEDF, kFixedBank);
+REGISTER_ROUTINE(func_FEE2, 0xFEE2, kFixedBank);
+REGISTER_ROUTINE(func_FEE8, 0xFEE8, kFixedBank);
+REGISTER_ROUTINE(func_FEEA, 0xFEEA, kFixedBank);
+REGISTER_ROUTINE(func_FEED, 0xFEED, kFixedBank);
+REGISTER_ROUTINE(func_FEEE, 0xFEEE, kFixedBank);
+REGISTER_ROUTINE(func_FEEF, 0xFEEF, kFixedBank);
+REGISTER_ROUTINE(func_FEF0, 0xFEF0, kFixedBank);
+REGISTER_ROUTINE(func_FEF1, 0xFEF1, kFixedBank);

@@ -1,0 +1,479 @@
+// Task services of the fixed bank: create and free channels, end the running task, the
+// frame yield and the waits built on it (end of frame, bank-keeping frame waits), and the
+// wrappers that run the text engine of 8 KB bank 14 from any bank.
+#include "game/kernel/k2.h"
+#include "game/ram.h"
+#include "runtime/fiber.h"
+#include "runtime/kit.h"
+
+namespace {
+constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
+constexpr uint8_t kState = zp(channel_table + task_state);
+constexpr uint8_t kTimer = zp(channel_table + task_timer);
+constexpr uint8_t kB82 = zp(channel_table + task_b82);
+constexpr uint8_t kB83 = zp(channel_table + task_b83);
+}  // namespace
+
+// $FEF2: create a task on channel A at the entry address in sched_arg.
+void func_FEF2_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FF01;
+    case 2: goto l_FEFF;
+    case 3: goto l_FEFD;
+    case 4: goto l_FEF7;
+    case 5: goto l_FEF5;
+    default: break;
+    }
+    if (!jsr(0xFEF2, func_FF16)) return;
+l_FEF5:
+    lda_zp(zp(sched_arg));
+l_FEF7:
+    sta_zpx(kB82);
+    lda_zp(zp(sched_arg + 1));
+    sta_zpx(kB83);
+l_FEFD:
+    lda_imm(0x08);
+l_FEFF:
+    sta_zpx(kState);
+l_FF01:
+    return rts();
+}
+ENTRY_WRAPPER(func_FEF2, func_FEF2_body, 0)
+ENTRY_WRAPPER(func_FEF5, func_FEF2_body, 5)
+ENTRY_WRAPPER(func_FEF7, func_FEF2_body, 4)
+REGISTER_ROUTINE(func_FEF2, 0xFEF2, kFixedBank);
+REGISTER_ROUTINE(func_FEF5, 0xFEF5, kFixedBank);
+REGISTER_ROUTINE(func_FEF7, 0xFEF7, kFixedBank);
+
+// Tails of the create routine.
+void func_FEFD() {
+    ENTER_ROUTINE();
+    lda_imm(0x08);
+    sta_zpx(kState);
+    return rts();
+}
+void func_FEFF() {
+    ENTER_ROUTINE();
+    sta_zpx(kState);
+    return rts();
+}
+void func_FF01() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_FEFD, 0xFEFD, kFixedBank);
+REGISTER_ROUTINE(func_FEFF, 0xFEFF, kFixedBank);
+REGISTER_ROUTINE(func_FF01, 0xFF01, kFixedBank);
+
+// $FF02: free channel A.
+void func_FF02() {
+    ENTER_ROUTINE();
+    if (!jsr(0xFF02, func_FF16)) return;
+    lda_imm(0x00);
+    sta_zpx(kState);
+    return rts();
+}
+void func_FF05() {
+    ENTER_ROUTINE();
+    lda_imm(0x00);
+    sta_zpx(kState);
+    return rts();
+}
+void func_FF07() {
+    ENTER_ROUTINE();
+    sta_zpx(kState);
+    return rts();
+}
+void func_FF09() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_FF02, 0xFF02, kFixedBank);
+REGISTER_ROUTINE(func_FF05, 0xFF05, kFixedBank);
+REGISTER_ROUTINE(func_FF07, 0xFF07, kFixedBank);
+REGISTER_ROUTINE(func_FF09, 0xFF09, kFixedBank);
+
+// $FF0A: end the running task and go back to the scheduler, which drops its fiber.
+void func_FF0A() {
+    ENTER_ROUTINE();
+    jsr_task(0xFF0A, func_FF14);
+    lda_imm(0x00);
+    sta_zpx(kState);
+    return jmp(func_FEAA);
+}
+void func_FF11() {
+    ENTER_ROUTINE();
+    return jmp(func_FEAA);
+}
+REGISTER_ROUTINE(func_FF0A, 0xFF0A, kFixedBank);
+REGISTER_ROUTINE(func_FF11, 0xFF11, kFixedBank);
+
+// $FF14: X := current_channel * 4; $FF16: X := A * 4 (A = X on return).
+void func_FF14() {
+    ENTER_ROUTINE();
+    lda_zp(zp(current_channel));
+    asl_a();
+    asl_a();
+    tax();
+    return rts();
+}
+void func_FF16() {
+    ENTER_ROUTINE();
+    asl_a();
+    asl_a();
+    tax();
+    return rts();
+}
+void func_FF17() {
+    ENTER_ROUTINE();
+    asl_a();
+    tax();
+    return rts();
+}
+void func_FF18() {
+    ENTER_ROUTINE();
+    tax();
+    return rts();
+}
+REGISTER_ROUTINE(func_FF14, 0xFF14, kFixedBank);
+REGISTER_ROUTINE(func_FF16, 0xFF16, kFixedBank);
+REGISTER_ROUTINE(func_FF17, 0xFF17, kFixedBank);
+REGISTER_ROUTINE(func_FF18, 0xFF18, kFixedBank);
+
+// $FF1A: wait X frames (0 means 256).
+void func_FF1A_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FF1D;
+    case 2: goto l_FF20;
+    case 3: goto l_FF1E;
+    default: break;
+    }
+l_FF1A:
+    jsr_task(0xFF1A, func_FF21);
+l_FF1D:
+    dex();
+l_FF1E:
+    if (bne_back()) goto l_FF1A;
+l_FF20:
+    return rts();
+}
+ENTRY_WRAPPER(func_FF1A, func_FF1A_body, 0)
+ENTRY_WRAPPER(func_FF1D, func_FF1A_body, 1)
+ENTRY_WRAPPER(func_FF1E, func_FF1A_body, 3)
+void func_FF20() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_FF1A, 0xFF1A, kFixedBank);
+REGISTER_ROUTINE(func_FF1D, 0xFF1D, kFixedBank);
+REGISTER_ROUTINE(func_FF1E, 0xFF1E, kFixedBank);
+REGISTER_ROUTINE(func_FF20, 0xFF20, kFixedBank);
+
+namespace {
+// The yield's last step: back to the scheduler, which pulls Y and X, pops the caller's
+// return address and resumes this fiber after the NMI that wakes the channel.
+void yield_to_scheduler() {
+    jmp_label();
+    coroutine_yield();
+}
+}  // namespace
+
+// $FF21: wait one frame; $FF25: sleep sched_arg frames (0 means 256). X, Y kept, A = X.
+void func_FF21_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FF34;
+    case 2: goto l_FF37;
+    case 3: goto l_FF39;
+    case 4: goto l_FF32;
+    case 5: goto l_FF28;
+    case 6: goto l_FF25;
+    case 7: goto l_FF27;
+    case 8: goto l_FF26;
+    case 9: goto l_FF35;
+    case 10: goto l_FF2C;
+    default: break;
+    }
+    lda_imm(0x01);
+    sta_zp(zp(sched_arg));
+l_FF25:
+    txa();
+l_FF26:
+    pha();
+l_FF27:
+    tya();
+l_FF28:
+    pha();
+    jsr_task(0xFF29, func_FF14);
+    // Timer before state: the NMI never sees a sleeping channel with a stale timer.
+l_FF2C:
+    lda_zp(zp(sched_arg));
+    sta_zpx(kTimer);
+    lda_imm(0x01);
+l_FF32:
+    sta_zpx(kState);
+l_FF34:
+    txa();
+l_FF35:
+    tay();
+    tsx();
+l_FF37:
+    stx_zpy(kB82);
+l_FF39:
+    yield_to_scheduler();
+}
+ENTRY_WRAPPER(func_FF21, func_FF21_body, 0)
+ENTRY_WRAPPER(func_FF25, func_FF21_body, 6)
+ENTRY_WRAPPER(func_FF26, func_FF21_body, 8)
+ENTRY_WRAPPER(func_FF27, func_FF21_body, 7)
+ENTRY_WRAPPER(func_FF28, func_FF21_body, 5)
+ENTRY_WRAPPER(func_FF2C, func_FF21_body, 10)
+ENTRY_WRAPPER(func_FF32, func_FF21_body, 4)
+REGISTER_ROUTINE(func_FF21, 0xFF21, kFixedBank);
+REGISTER_ROUTINE(func_FF25, 0xFF25, kFixedBank);
+REGISTER_ROUTINE(func_FF26, 0xFF26, kFixedBank);
+REGISTER_ROUTINE(func_FF27, 0xFF27, kFixedBank);
+REGISTER_ROUTINE(func_FF28, 0xFF28, kFixedBank);
+REGISTER_ROUTINE(func_FF2C, 0xFF2C, kFixedBank);
+REGISTER_ROUTINE(func_FF32, 0xFF32, kFixedBank);
+
+// Tails of the yield.
+void func_FF34() {
+    ENTER_ROUTINE();
+    txa();
+    tay();
+    tsx();
+    stx_zpy(kB82);
+    yield_to_scheduler();
+}
+void func_FF35() {
+    ENTER_ROUTINE();
+    tay();
+    tsx();
+    stx_zpy(kB82);
+    yield_to_scheduler();
+}
+void func_FF37() {
+    ENTER_ROUTINE();
+    stx_zpy(kB82);
+    yield_to_scheduler();
+}
+void func_FF39() {
+    ENTER_ROUTINE();
+    yield_to_scheduler();
+}
+REGISTER_ROUTINE(func_FF34, 0xFF34, kFixedBank);
+REGISTER_ROUTINE(func_FF35, 0xFF35, kFixedBank);
+REGISTER_ROUTINE(func_FF37, 0xFF37, kFixedBank);
+REGISTER_ROUTINE(func_FF39, 0xFF39, kFixedBank);
+
+// $FF57: end of frame from OAM offset 4; $FF5B: from the caller's oam_index. Prepares
+// OAM, draws the objects, lets the next NMI commit the frame, then marks the next one busy.
+void func_FF57_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FF5B;
+    case 2: goto l_FF61;
+    case 3: goto l_FF6A;
+    case 4: goto l_FF5E;
+    case 5: goto l_FF65;
+    case 6: goto l_FF59;
+    default: break;
+    }
+    lda_imm(0x04);
+l_FF59:
+    sta_zp(zp(oam_index));
+l_FF5B:
+    if (!jsr(0xFF5B, func_C5E9)) return;
+l_FF5E:
+    if (!jsr(0xFF5E, func_F034)) return;
+l_FF61:
+    lda_imm(0x00);
+    sta_zp(zp(frame_busy));
+l_FF65:
+    jsr_task(0xFF65, func_FF21);
+    inc_zp(zp(frame_busy));
+l_FF6A:
+    return rts();
+}
+ENTRY_WRAPPER(func_FF57, func_FF57_body, 0)
+ENTRY_WRAPPER(func_FF5B, func_FF57_body, 1)
+ENTRY_WRAPPER(func_FF59, func_FF57_body, 6)
+ENTRY_WRAPPER(func_FF5E, func_FF57_body, 4)
+ENTRY_WRAPPER(func_FF61, func_FF57_body, 2)
+REGISTER_ROUTINE(func_FF57, 0xFF57, kFixedBank);
+REGISTER_ROUTINE(func_FF5B, 0xFF5B, kFixedBank);
+REGISTER_ROUTINE(func_FF59, 0xFF59, kFixedBank);
+REGISTER_ROUTINE(func_FF5E, 0xFF5E, kFixedBank);
+REGISTER_ROUTINE(func_FF61, 0xFF61, kFixedBank);
+
+void func_FF65() {
+    ENTER_ROUTINE();
+    jsr_task(0xFF65, func_FF21);
+    inc_zp(zp(frame_busy));
+    return rts();
+}
+void func_FF6A() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_FF65, 0xFF65, kFixedBank);
+REGISTER_ROUTINE(func_FF6A, 0xFF6A, kFixedBank);
+
+// $FD52: frame wait of the bank 3 screens: sequence_flag $80 meanwhile (A with $FD54),
+// OAM entries 0-2 kept; leaves bank 24 at $8000 and the caller's bank at $A000.
+void func_FD52_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FD56;
+    case 2: goto l_FD54;
+    case 3: goto l_FD5D;
+    default: break;
+    }
+    lda_imm(0x80);
+l_FD54:
+    sta_zp(zp(sequence_flag));
+l_FD56:
+    lda_zp(zp(prg_r7));
+    pha();
+    lda_imm(0x0C);
+    sta_zp(zp(oam_index));
+l_FD5D:
+    if (!jsr(0xFD5D, func_FF5B)) return;
+    lda_imm(0x00);
+    sta_zp(zp(sequence_flag));
+    lda_imm(0x18);
+    sta_zp(zp(prg_r6));
+    pla();
+    sta_zp(zp(prg_r7));
+    return jmp(func_FF6B);
+}
+ENTRY_WRAPPER(func_FD52, func_FD52_body, 0)
+ENTRY_WRAPPER(func_FD56, func_FD52_body, 1)
+ENTRY_WRAPPER(func_FD54, func_FD52_body, 2)
+ENTRY_WRAPPER(func_FD5D, func_FD52_body, 3)
+REGISTER_ROUTINE(func_FD52, 0xFD52, kFixedBank);
+REGISTER_ROUTINE(func_FD56, 0xFD56, kFixedBank);
+REGISTER_ROUTINE(func_FD54, 0xFD54, kFixedBank);
+REGISTER_ROUTINE(func_FD5D, 0xFD5D, kFixedBank);
+
+// $FD6E: end of frame ($FF57) that puts the caller's PRG banks back afterwards.
+void func_FD6E_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FD77;
+    case 2: goto l_FD78;
+    case 3: goto l_FD70;
+    default: break;
+    }
+    lda_zp(zp(prg_r6));
+l_FD70:
+    pha();
+    lda_zp(zp(prg_r7));
+    pha();
+    if (!jsr(0xFD74, func_FF57)) return;
+l_FD77:
+    pla();
+l_FD78:
+    sta_zp(zp(prg_r7));
+    pla();
+    sta_zp(zp(prg_r6));
+    return jmp(func_FF6B);
+}
+ENTRY_WRAPPER(func_FD6E, func_FD6E_body, 0)
+ENTRY_WRAPPER(func_FD77, func_FD6E_body, 1)
+ENTRY_WRAPPER(func_FD78, func_FD6E_body, 2)
+ENTRY_WRAPPER(func_FD70, func_FD6E_body, 3)
+REGISTER_ROUTINE(func_FD6E, 0xFD6E, kFixedBank);
+REGISTER_ROUTINE(func_FD77, 0xFD77, kFixedBank);
+REGISTER_ROUTINE(func_FD78, 0xFD78, kFixedBank);
+REGISTER_ROUTINE(func_FD70, 0xFD70, kFixedBank);
+
+// $FD80: as $FD6E with the caller's oam_index ($FF5B).
+void func_FD80_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FD85;
+    case 2: goto l_FD86;
+    case 3: goto l_FD83;
+    default: break;
+    }
+    lda_zp(zp(prg_r6));
+    pha();
+l_FD83:
+    lda_zp(zp(prg_r7));
+l_FD85:
+    pha();
+l_FD86:
+    if (!jsr(0xFD86, func_FF5B)) return;
+    return jmp(func_FD77);
+}
+ENTRY_WRAPPER(func_FD80, func_FD80_body, 0)
+ENTRY_WRAPPER(func_FD85, func_FD80_body, 1)
+ENTRY_WRAPPER(func_FD86, func_FD80_body, 2)
+ENTRY_WRAPPER(func_FD83, func_FD80_body, 3)
+REGISTER_ROUTINE(func_FD80, 0xFD80, kFixedBank);
+REGISTER_ROUTINE(func_FD85, 0xFD85, kFixedBank);
+REGISTER_ROUTINE(func_FD86, 0xFD86, kFixedBank);
+REGISTER_ROUTINE(func_FD83, 0xFD83, kFixedBank);
+
+// $FD8C: start message text_index on the text engine of bank 14; caller's X and bank kept.
+void func_FD8C_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FDA5;
+    case 2: goto l_FD9D;
+    case 3: goto l_FD9E;
+    default: break;
+    }
+    stx_zp(zp(tmp_0f));
+    lda_zp(zp(prg_r7));
+    pha();
+    lda_imm(0x0E);
+    sta_zp(zp(prg_r7));
+    if (!jsr(0xFD95, func_FF6B)) return;
+    ldx_zp(zp(text_index));
+    if (!jsr_addr(0xFD9A, 0xA006)) return;
+l_FD9D:
+    pla();
+l_FD9E:
+    sta_zp(zp(prg_r7));
+    if (!jsr(0xFDA0, func_FF6B)) return;
+    ldx_zp(zp(tmp_0f));
+l_FDA5:
+    return rts();
+}
+ENTRY_WRAPPER(func_FD8C, func_FD8C_body, 0)
+ENTRY_WRAPPER(func_FD9D, func_FD8C_body, 2)
+ENTRY_WRAPPER(func_FD9E, func_FD8C_body, 3)
+void func_FDA5() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_FD8C, 0xFD8C, kFixedBank);
+REGISTER_ROUTINE(func_FD9D, 0xFD9D, kFixedBank);
+REGISTER_ROUTINE(func_FD9E, 0xFD9E, kFixedBank);
+REGISTER_ROUTINE(func_FDA5, 0xFDA5, kFixedBank);
+
+// $FDA6: print the next character of the current message; caller's X and bank kept.
+void func_FDA6_body(int entry) {
+    switch (entry) {
+    case 1: goto l_FDAB;
+    case 2: goto l_FDAA;
+    case 3: goto l_FDA8;
+    default: break;
+    }
+    stx_zp(zp(tmp_0f));
+l_FDA8:
+    lda_zp(zp(prg_r7));
+l_FDAA:
+    pha();
+l_FDAB:
+    lda_imm(0x0E);
+    sta_zp(zp(prg_r7));
+    if (!jsr(0xFDAF, func_FF6B)) return;
+    if (!jsr_addr(0xFDB2, 0xA003)) return;
+    return jmp(func_FD9D);
+}
+ENTRY_WRAPPER(func_FDA6, func_FDA6_body, 0)
+ENTRY_WRAPPER(func_FDAB, func_FDA6_body, 1)
+ENTRY_WRAPPER(func_FDAA, func_FDA6_body, 2)
+ENTRY_WRAPPER(func_FDA8, func_FDA6_body, 3)
+REGISTER_ROUTINE(func_FDA6, 0xFDA6, kFixedBank);
+REGISTER_ROUTINE(func_FDAB, 0xFDAB, kFixedBank);
+REGISTER_ROUTINE(func_FDAA, 0xFDAA, kFixedBank);
+REGISTER_ROUTINE(func_FDA8, 0xFDA8, kFixedBank);
