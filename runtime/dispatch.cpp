@@ -115,11 +115,9 @@ void runtime_truncate_routines(int count) {
     }
 }
 
-int call_by_address(uint16_t addr) {
-    if (addr < 0x8000) {
-        nes_log_dispatch_miss(addr);
-        return 0;
-    }
+RoutineFn runtime_resolve_address(uint16_t addr, uint16_t* key_out) {
+    if (key_out) *key_out = addr;
+    if (addr < 0x8000) return nullptr;
     if (!s_built) build_table();
     int bank = g_current_bank;
     uint16_t key = addr;
@@ -131,12 +129,19 @@ int call_by_address(uint16_t addr) {
         if (g_mmc3_r7_even) key = static_cast<uint16_t>(addr - 0x2000);
         retry = g_mmc3_r6_odd && g_current_bank != g_mmc3_bank_a000;
     }
+    if (key_out) *key_out = key;
     const DispatchSlot& slot = s_table[key - 0x8000];
     RoutineFn fn = slot.single;
     if (!fn && slot.chain) {
         fn = chain_member(slot.chain, bank);
         if (!fn && retry) fn = chain_member(slot.chain, g_current_bank);
     }
+    return fn;
+}
+
+int call_by_address(uint16_t addr) {
+    uint16_t key;
+    RoutineFn fn = runtime_resolve_address(addr, &key);
     if (!fn) {
         nes_log_dispatch_miss(key);
         return 0;

@@ -35,6 +35,9 @@ void runtime_truncate_routines(int count);
 
 // 1 when a routine ran (and returned), 0 on a miss (the miss policy has been applied).
 int call_by_address(uint16_t addr);
+// The routine call_by_address would run for this address with the current banks, or null;
+// nothing is run, counted or logged. `key` receives the normalised dispatch key.
+RoutineFn runtime_resolve_address(uint16_t addr, uint16_t* key = nullptr);
 
 // --- transfer machinery -------------------------------------------------------------
 // A tail transfer (JMP or branch to another routine) is not made as a nested host call:
