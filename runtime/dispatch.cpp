@@ -30,7 +30,7 @@ std::array<std::array<RoutineFn, kChainBanks>, kMaxChains> s_chains;
 int s_chain_count = 0;
 bool s_built = false;
 
-void build_table() {
+[[gnu::cold, gnu::noinline]] void build_table() {
     s_table.fill(DispatchSlot{nullptr, 0});
     s_chain_count = 0;
     // First pass: count members per key, to tell singles from chains.
@@ -68,6 +68,13 @@ void build_table() {
 RoutineFn chain_member(int chain, int bank) {
     if (bank < 0 || bank >= kChainBanks) return nullptr;
     return s_chains[chain - 1][bank];
+}
+
+// A key shared by several banks: the lookup bank's member, else the retry bank's.
+[[gnu::noinline]] RoutineFn chain_lookup(int chain, int bank, int retry_bank) {
+    RoutineFn fn = chain_member(chain, bank);
+    if (!fn && retry_bank >= 0) fn = chain_member(chain, retry_bank);
+    return fn;
 }
 }  // namespace
 
@@ -115,34 +122,41 @@ void runtime_truncate_routines(int count) {
     }
 }
 
+namespace {
+inline RoutineFn resolve(uint16_t addr, uint16_t& key) {
+    key = addr;
+    RoutineFn fn = nullptr;
+    if (addr >= 0x8000) {
+        if (!s_built) build_table();
+        int bank = g_current_bank;
+        int retry_bank = -1;
+        if (addr < 0xA000) {
+            if (g_mmc3_r6_odd) key = static_cast<uint16_t>(addr + 0x2000);
+        } else if (addr < 0xC000) {
+            bank = g_mmc3_bank_a000;
+            if (g_mmc3_r7_even) key = static_cast<uint16_t>(addr - 0x2000);
+            // The $8000 window's bank is tried for a name the $A000 window's bank lacks.
+            if (g_mmc3_r6_odd && g_current_bank != g_mmc3_bank_a000) retry_bank = g_current_bank;
+        }
+        const DispatchSlot& slot = s_table[key - 0x8000];
+        fn = slot.single;
+        if (!fn && slot.chain) fn = chain_lookup(slot.chain, bank, retry_bank);
+    }
+    return fn;
+}
+}  // namespace
+
 RoutineFn runtime_resolve_address(uint16_t addr, uint16_t* key_out) {
-    if (key_out) *key_out = addr;
-    if (addr < 0x8000) return nullptr;
-    if (!s_built) build_table();
-    int bank = g_current_bank;
-    uint16_t key = addr;
-    bool retry = false;
-    if (addr < 0xA000) {
-        if (g_mmc3_r6_odd) key = static_cast<uint16_t>(addr + 0x2000);
-    } else if (addr < 0xC000) {
-        bank = g_mmc3_bank_a000;
-        if (g_mmc3_r7_even) key = static_cast<uint16_t>(addr - 0x2000);
-        retry = g_mmc3_r6_odd && g_current_bank != g_mmc3_bank_a000;
-    }
+    uint16_t key;
+    RoutineFn fn = resolve(addr, key);
     if (key_out) *key_out = key;
-    const DispatchSlot& slot = s_table[key - 0x8000];
-    RoutineFn fn = slot.single;
-    if (!fn && slot.chain) {
-        fn = chain_member(slot.chain, bank);
-        if (!fn && retry) fn = chain_member(slot.chain, g_current_bank);
-    }
     return fn;
 }
 
 int call_by_address(uint16_t addr) {
     uint16_t key;
-    RoutineFn fn = runtime_resolve_address(addr, &key);
-    if (!fn) {
+    RoutineFn fn = resolve(addr, key);
+    if (!fn) [[unlikely]] {
         nes_log_dispatch_miss(key);
         return 0;
     }

@@ -1,8 +1,303 @@
+// TCP transport of the debug server: the listener, the one client, request framing, the
+// command table with `help` and `ping`, and the reply helpers.
+//
+// Protocol notes:
+// - Requests are lines; an empty line (or one holding only "\r") is ignored. A request line
+//   must fit the 8,191-byte receive buffer: a client whose buffer fills without a newline
+//   is dropped.
+// - The command name is the "cmd" value, or else the line itself (its first 63 characters,
+//   trailing blanks removed). The id is the "id" value read as a decimal number, else 0.
+// - Keys are found by plain text search, not by parsing JSON: the first "key" in double
+//   quotes, then blanks and colons, then a quoted value (to the next quote) or a bare one
+//   (to ',', ' ', '}' or the end).
+// - A line that looks like HTTP drops the client, so that a web page cannot talk to the
+//   server through a browser.
+// - Replies are single lines; text inserted into them is escaped for JSON.
 #include "tools/debug_server.h"
 
+#include <SDL.h>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "host/game_hooks.h"
+#include "runtime/cpu.h"
 
 int g_debug_pause_flag = 0;
+DebugControl g_debug_control = {-1, 0, 0, 0};
+
+namespace {
+
+int s_listen = -1;
+int s_client = -1;
+int s_port = kDebugDefaultPort;
+char s_recv_buf[kDebugRecvBufSize];
+int s_recv_len = 0;
+
+constexpr int kRecvMax = kDebugRecvBufSize - 1;
+constexpr size_t kFmtBufSize = 16384;
+
+void set_blocking(int fd, bool blocking) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0) return;
+    fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+}
+
+// Closes the client; the pause flag and the input override do not outlive it.
+void drop_client() {
+    if (s_client >= 0) close(s_client);
+    s_client = -1;
+    s_recv_len = 0;
+    s_recv_buf[0] = '\0';
+    g_debug_pause_flag = 0;
+    g_debug_control.input_override = -1;
+}
+
+bool starts_with(const char* s, const char* prefix) {
+    return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+// A request line a browser would send: the method line of a request or its Host header.
+bool looks_like_http(const char* line) {
+    static const char* const kMethods[] = {"GET ", "POST ", "PUT ", "HEAD ", "OPTIONS "};
+    for (const char* m : kMethods)
+        if (starts_with(line, m)) return true;
+    return strncasecmp(line, "Host:", 5) == 0;
+}
+
+void handle_request(const char* line) {
+    char name[kDebugCmdNameMax + 1];
+    if (!json_get_str(line, "cmd", name, sizeof name)) {
+        size_t n = strnlen(line, kDebugCmdNameMax);
+        std::memcpy(name, line, n);
+        while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t' || name[n - 1] == '\r')) --n;
+        name[n] = '\0';
+    }
+    long long id = 0;
+    json_get_dec(line, "id", &id);
+    const int req_id = static_cast<int>(id);
+
+    if (game_handle_debug_cmd(name, req_id, line)) return;
+    const DebugCommand* table = debug_server_commands();
+    for (int i = 0; i < kDebugCommandCount; ++i) {
+        if (std::strcmp(table[i].name, name) == 0) {
+            table[i].handler(req_id, line);
+            return;
+        }
+    }
+    send_error(req_id, "unknown command (try 'help' for the full command list)");
+}
+
+// Answers every complete line in the buffer; stops when a handler or a check drops the client.
+void process_lines() {
+    while (s_client >= 0) {
+        char* nl = static_cast<char*>(std::memchr(s_recv_buf, '\n', static_cast<size_t>(s_recv_len)));
+        if (!nl) break;
+        const int line_len = static_cast<int>(nl - s_recv_buf);
+        *nl = '\0';
+        if (line_len > 0 && nl[-1] == '\r') nl[-1] = '\0';
+        if (s_recv_buf[0] != '\0') {
+            if (looks_like_http(s_recv_buf)) {
+                std::fprintf(stderr, "[debug] HTTP-looking request, dropping client\n");
+                drop_client();
+                return;
+            }
+            handle_request(s_recv_buf);
+            if (s_client < 0) return;
+        }
+        const int rest = s_recv_len - line_len - 1;
+        std::memmove(s_recv_buf, nl + 1, static_cast<size_t>(rest) + 1);  // with its NUL
+        s_recv_len = rest;
+    }
+}
+
+// Sends all of the pieces or stops at the first failure (a client that has gone).
+void send_all(const char* text, size_t len) {
+    static const char kNewline = '\n';
+    iovec iov[2] = {{const_cast<char*>(text), len}, {const_cast<char*>(&kNewline), 1}};
+    int first = 0;
+    set_blocking(s_client, true);
+    while (first < 2) {
+        msghdr msg{};
+        msg.msg_iov = iov + first;
+        msg.msg_iovlen = static_cast<size_t>(2 - first);
+        ssize_t n = sendmsg(s_client, &msg, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        size_t left = static_cast<size_t>(n);
+        while (first < 2 && left >= iov[first].iov_len) {
+            left -= iov[first].iov_len;
+            ++first;
+        }
+        if (first < 2) {
+            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+            iov[first].iov_len -= left;
+        }
+    }
+    set_blocking(s_client, false);
+}
+
+const char* const kHelpTail =
+    "],\"subsystems\":[{\"prefix\":\"rdb_\",\"note\":\"reverse-debugger (Tier 1+): rdb_break_*, "
+    "rdb_step_*, rdb_watch_add/clear/list/continue, rdb_anchor_on/off/status, rdb_parked. See "
+    "REVERSE_DEBUGGER.md.\"},{\"prefix\":\"game-specific\",\"note\":\"per-game extras may "
+    "register additional commands via game_handle_debug_cmd(). Send the bare command name to "
+    "see if it responds.\"}]}";
+
+const DebugCommand s_commands[kDebugCommandCount] = {
+    {"ping", "no-op connectivity check; returns ok", cmd_ping},
+    {"help", "list all built-in commands with one-line summaries", cmd_help},
+    {"frame", "current frame number, bank, and run mode", cmd_frame},
+    {"get_registers", "current 6502 register state (A/X/Y/S/P + flags + bank + frame)", cmd_get_registers},
+    {"read_ram", "read N bytes from $0000-$07FF starting at addr", cmd_read_ram},
+    {"dump_ram", "dump full 2KB work RAM as hex", cmd_dump_ram},
+    {"write_ram", "write a byte to RAM (debug poke)", cmd_write_ram},
+    {"read_ppu", "read N bytes from PPU address space (NT/palette/OAM)", cmd_read_ppu},
+    {"mapper_state", "current bank, mapper type, mirror mode, MMC3 register snapshot", cmd_mapper_state},
+    {"read_frame_ram", "read RAM/SRAM/CHR/NT/PAL from a specific historical frame in the ring", cmd_read_frame_ram},
+    {"restore_frame", "rewind: restore RAM+PPU+CPU from a historical frame snapshot", cmd_restore_frame},
+    {"set_input", "set controller buttons for a specific frame", cmd_set_input},
+    {"press", "press a button for one frame (transient input)", cmd_press},
+    {"clear_input", "clear all input overrides", cmd_clear_input},
+    {"pause", "pause execution", cmd_pause},
+    {"continue", "resume after pause", cmd_continue},
+    {"step", "step one frame while paused", cmd_step},
+    {"run_to_frame", "resume and pause at a specific frame number", cmd_run_to_frame},
+    {"history", "ring-buffer span: oldest, newest, capacity", cmd_history},
+    {"get_frame", "get a single historical frame record (CPU+PPU+mapper+input)", cmd_get_frame},
+    {"frame_range", "get a contiguous span of historical frame records", cmd_frame_range},
+    {"frame_timeseries", "extract a timeseries of one field across a range of frames", cmd_frame_timeseries},
+    {"first_failure", "verify mode: first frame where native diverged from oracle", cmd_first_failure},
+    {"ppu_state", "PPU registers + sprite-0 split state + render-IRQ diagnostics", cmd_ppu_state},
+    {"watchdog_status", "watchdog backward-branch counter and last firing reason", cmd_watchdog_status},
+    {"call_stack", "current trelkile-stack (function-name shadow stack); main loops never pop", cmd_call_stack},
+    {"dispatch_miss_info", "FIRST CHECK FOR STUCK GAMES: count + ring of call_by_address misses", cmd_dispatch_miss_info},
+    {"quit", "shut down the runner", cmd_quit},
+    {"screenshot", "save the current framebuffer to a file", cmd_screenshot},
+    {"scroll_trace", "last 64 writes to $2005 (PPU scroll)", cmd_scroll_trace},
+    {"frame_diff", "diff one frame's verify-mode divergences against the oracle", cmd_frame_diff},
+    {"read_nametable", "read tiles from a specific nametable", cmd_read_nametable},
+    {"read_oam", "decoded OAM (64 sprites: x/y/tile/attr/visible)", cmd_read_oam},
+    {"read_palette", "current 32-byte palette (universal + 4 BG + 4 SPR groups)", cmd_read_palette},
+    {"memory_diff", "diff CURRENT g_ram/nt/pal/oam vs a historical frame; region=ram|nt|pal|oam|all", cmd_memory_diff},
+    {"read_chr", "read CHR ROM/RAM bytes", cmd_read_chr},
+    {"scroll_info", "decoded Plessa v/t scroll registers + fine-X", cmd_scroll_info},
+    {"dump_nametables", "dump all 4 nametables as hex with mirroring resolved", cmd_dump_nametables},
+};
+
+}  // namespace
+
+const DebugCommand* debug_server_commands() { return s_commands; }
+
+// --- Start-up and shutdown --------------------------------------------------------------
+
+void debug_server_init(int port) {
+    if (port > 0) s_port = port;
+    // A second start replaces the first server.
+    if (s_client >= 0) drop_client();
+    if (s_listen >= 0) {
+        close(s_listen);
+        s_listen = -1;
+    }
+
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        std::fprintf(stderr, "[debug] Failed to create socket\n");
+        return;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from other machines
+    addr.sin_port = htons(static_cast<uint16_t>(s_port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
+        std::fprintf(stderr, "[debug] Failed to bind port %d\n", s_port);
+        close(fd);
+        return;
+    }
+    listen(fd, 1);
+    set_blocking(fd, false);
+    s_listen = fd;
+
+    if (!frame_history_allocate()) return;
+    g_frame_history_end = 0;
+    std::fprintf(stderr, "[debug] TCP server listening on 127.0.0.1:%d\n", s_port);
+}
+
+void debug_server_shutdown() {
+    if (s_client >= 0) close(s_client);
+    if (s_listen >= 0) close(s_listen);
+    s_client = -1;
+    s_listen = -1;
+    s_recv_len = 0;
+    std::fprintf(stderr, "[debug] Server shut down\n");
+}
+
+int debug_server_is_connected() { return s_client >= 0 ? 1 : 0; }
+
+// --- Polling ----------------------------------------------------------------------------
+
+void debug_server_poll() {
+    if (s_listen < 0) return;
+    if (s_client < 0) {
+        int fd = accept(s_listen, nullptr, nullptr);
+        if (fd < 0) return;
+        set_blocking(fd, false);
+        s_client = fd;
+        s_recv_len = 0;
+        s_recv_buf[0] = '\0';
+        std::fprintf(stderr, "[debug] Client connected\n");
+        return;
+    }
+    if (s_recv_len < kRecvMax) {
+        ssize_t n = recv(s_client, s_recv_buf + s_recv_len, static_cast<size_t>(kRecvMax - s_recv_len), 0);
+        if (n == 0) {
+            std::fprintf(stderr, "[debug] Client disconnected\n");
+            drop_client();
+            return;
+        }
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                std::fprintf(stderr, "[debug] recv error %d, dropping client\n", errno);
+                drop_client();
+                return;
+            }
+        } else {
+            s_recv_len += static_cast<int>(n);
+        }
+        s_recv_buf[s_recv_len] = '\0';
+    }
+    process_lines();
+    if (s_client >= 0 && s_recv_len >= kRecvMax) {
+        std::fprintf(stderr, "[debug] Request line too long, dropping client\n");
+        drop_client();
+    }
+}
+
+void debug_server_wait_if_paused() {
+    while (g_debug_pause_flag) {
+        debug_server_poll();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE))
+                std::exit(0);
+        }
+        SDL_Delay(5);
+    }
+}
 
 void debug_server_request_pause(const char* reason) {
     if (g_debug_pause_flag) return;
@@ -10,4 +305,145 @@ void debug_server_request_pause(const char* reason) {
                 reason ? reason : "(no reason)");
     std::fflush(stdout);
     g_debug_pause_flag = 1;
+}
+
+int debug_server_get_input_override() {
+    DebugControl& c = g_debug_control;
+    if (c.input_override >= 0 && c.input_frames > 0) {
+        if (c.input_frames-- == 1) {
+            c.input_override = -1;
+            return -1;
+        }
+    }
+    return c.input_override;
+}
+
+// --- Sending ----------------------------------------------------------------------------
+
+void debug_server_send_line(const char* text) {
+    if (s_client < 0 || !text) return;
+    send_all(text, std::strlen(text));
+}
+
+void debug_server_send_fmt(const char* fmt, ...) {
+    char buf[kFmtBufSize];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    debug_server_send_line(buf);
+}
+
+void send_ok(int id) { debug_server_send_fmt("{\"id\":%d,\"ok\":true}", id); }
+
+void send_error(int id, const char* text) {
+    char esc[1024];
+    debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"%s\"}", id,
+                          json_escape(text ? text : "", esc, sizeof esc));
+}
+
+// --- Request helpers --------------------------------------------------------------------
+
+const char* json_get_str(const char* line, const char* key, char* out, size_t size) {
+    if (!line || !key || !out || size == 0) return nullptr;
+    const size_t klen = std::strlen(key);
+    const char* p = line;
+    while ((p = std::strstr(p, key)) != nullptr) {
+        if (p > line && p[-1] == '"' && p[klen] == '"') break;
+        ++p;
+    }
+    if (!p) return nullptr;
+    p += klen + 1;
+    while (*p == ' ' || *p == '\t' || *p == ':') ++p;
+    size_t n = 0;
+    if (*p == '"') {
+        ++p;
+        while (p[n] && p[n] != '"') ++n;
+    } else {
+        while (p[n] && p[n] != ',' && p[n] != ' ' && p[n] != '}') ++n;
+    }
+    if (n > size - 1) n = size - 1;
+    std::memcpy(out, p, n);
+    out[n] = '\0';
+    return out;
+}
+
+int json_get_hex(const char* line, const char* key, long long* out) {
+    char v[64];
+    if (!json_get_str(line, key, v, sizeof v)) return 0;
+    const char* s = v;
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
+    *out = std::strtoll(s, nullptr, 16);
+    return 1;
+}
+
+int json_get_dec(const char* line, const char* key, long long* out) {
+    char v[64];
+    if (!json_get_str(line, key, v, sizeof v)) return 0;
+    long long r = std::strtoll(v, nullptr, 10);
+    if (r > 0x7FFFFFFFLL) r = 0x7FFFFFFFLL;
+    if (r < -0x7FFFFFFFLL - 1) r = -0x7FFFFFFFLL - 1;
+    *out = r;
+    return 1;
+}
+
+char* json_escape(const char* s, char* out, size_t size) {
+    if (size == 0) return out;
+    size_t o = 0;
+    for (; s && *s; ++s) {
+        const unsigned char ch = static_cast<unsigned char>(*s);
+        char piece[8];
+        size_t len;
+        if (ch == '"' || ch == '\\') {
+            piece[0] = '\\';
+            piece[1] = static_cast<char>(ch);
+            len = 2;
+        } else if (ch == '\n') {
+            std::memcpy(piece, "\\n", 2);
+            len = 2;
+        } else if (ch == '\r') {
+            std::memcpy(piece, "\\r", 2);
+            len = 2;
+        } else if (ch == '\t') {
+            std::memcpy(piece, "\\t", 2);
+            len = 2;
+        } else if (ch < 0x20 || ch == 0x7F) {
+            len = static_cast<size_t>(std::snprintf(piece, sizeof piece, "\\u%04x", ch));
+        } else {
+            piece[0] = static_cast<char>(ch);
+            len = 1;
+        }
+        if (o + len > size - 1) break;
+        std::memcpy(out + o, piece, len);
+        o += len;
+    }
+    out[o] = '\0';
+    return out;
+}
+
+// --- Built-in commands of the transport ----------------------------------------------------
+
+void cmd_ping(int id, const char*) {
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%llu}", id,
+                          static_cast<unsigned long long>(g_frame_count));
+}
+
+void cmd_help(int id, const char*) {
+    char* buf = static_cast<char*>(std::malloc(kFmtBufSize));
+    if (!buf) {
+        send_error(id, "alloc failed");
+        return;
+    }
+    size_t len = static_cast<size_t>(
+        std::snprintf(buf, kFmtBufSize, "{\"id\":%d,\"ok\":true,\"commands\":[", id));
+    for (int i = 0; i < kDebugCommandCount && len < kFmtBufSize; ++i) {
+        char name[128], summary[512];
+        len += static_cast<size_t>(std::snprintf(
+            buf + len, kFmtBufSize - len, "%s{\"name\":\"%s\",\"summary\":\"%s\"}", i ? "," : "",
+            json_escape(s_commands[i].name, name, sizeof name),
+            json_escape(s_commands[i].summary, summary, sizeof summary)));
+    }
+    if (len < kFmtBufSize) std::snprintf(buf + len, kFmtBufSize - len, "%s", kHelpTail);
+    debug_server_send_line(buf);
+    std::free(buf);
 }

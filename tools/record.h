@@ -1,4 +1,6 @@
-// Input recording in the script language.
+// Input recording in the script language: the live player-1 input and turbo switch of a run,
+// written so that the file replayed with --script gives the game the same input on the
+// same frames.
 #pragma once
 #include <cstdint>
 

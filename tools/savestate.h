@@ -1,5 +1,57 @@
 // Save-state files: magic "KTVQ", version 1, one fixed machine record.
 #pragma once
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 
-int savestate_save(const char* path);  // 1 saved, 0 not
-int savestate_load(const char* path);  // 1 loaded, 0 not (nothing changed)
+#include "nes/mapper.h"
+#include "runtime/cpu.h"
+
+// The machine record exactly as it lies in the file after the five-byte header. Multi-byte
+// fields are little-endian, which is the host order on every platform the port targets.
+static_assert(std::endian::native == std::endian::little, "save states assume a little-endian host");
+#pragma pack(push, 1)
+struct SaveStateRecord {
+    Cpu6502 cpu;            // A, X, Y, S, P, N, V, D, I, Z, C
+    uint8_t ram[2048];
+    uint8_t chr[8192];      // pattern memory
+    uint8_t oam[256];
+    uint8_t pal[32];
+    uint8_t nt[4096];       // four physical nametables in order
+    uint8_t ppuctrl;
+    uint8_t ppumask;
+    uint8_t ppustatus;
+    uint8_t scroll_x;
+    uint8_t scroll_y;
+    uint16_t ppuaddr;
+    uint8_t latch;          // $2005/$2006 write toggle
+    uint8_t latch_copy;     // the same byte again; ignored on load
+    MapperState mapper;
+    uint64_t frame_count;
+};
+#pragma pack(pop)
+static_assert(sizeof(SaveStateRecord) == 14696);
+static_assert(offsetof(SaveStateRecord, ram) == 11);
+static_assert(offsetof(SaveStateRecord, chr) == 2059);
+static_assert(offsetof(SaveStateRecord, oam) == 10251);
+static_assert(offsetof(SaveStateRecord, pal) == 10507);
+static_assert(offsetof(SaveStateRecord, nt) == 10539);
+static_assert(offsetof(SaveStateRecord, ppuctrl) == 14635);
+static_assert(offsetof(SaveStateRecord, ppuaddr) == 14640);
+static_assert(offsetof(SaveStateRecord, latch) == 14642);
+static_assert(offsetof(SaveStateRecord, mapper) == 14644);
+static_assert(offsetof(SaveStateRecord, frame_count) == 14688);
+
+constexpr char kSaveStateMagic[4] = {'K', 'T', 'V', 'Q'};
+constexpr uint8_t kSaveStateVersion = 1;
+constexpr size_t kSaveStateHeaderSize = 5;
+constexpr size_t kSaveStateFileSize = kSaveStateHeaderSize + sizeof(SaveStateRecord);  // 14,701
+
+// Writes the state to a temporary file next to `path` and renames it over `path` only
+// when every write and the close succeeded, so a failed save never destroys the
+// previous file. 1 saved, 0 not (the reason on standard error).
+int savestate_save(const char* path);
+// Replaces the machine state with the file's. Refuses (0, nothing changed) a file that is
+// missing, has a bad header, is short, or holds a record that does not fit the running
+// cartridge or has flag bytes other than 0/1.
+int savestate_load(const char* path);

@@ -1,0 +1,392 @@
+// Input scripts: parsing, per-command messages and the frame timing of the interpreter.
+#include "tools/script.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/cpu.h"
+#include "tests/support/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/brivantis_script_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string file(const char* name) const { return (path / name).string(); }
+};
+
+struct Output {
+    std::string out, err;
+};
+
+template <class Fn>
+Output capture(Fn fn) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    fn();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Output o;
+    o.err = testing::internal::GetCapturedStderr();
+    o.out = testing::internal::GetCapturedStdout();
+    return o;
+}
+
+// Writes the text as a script file and loads it; returns the load's output.
+Output load_script(const TempDir& dir, const std::string& text) {
+    const std::string path = dir.file("test.script");
+    std::ofstream(path) << text;
+    return capture([&] { ASSERT_EQ(script_load(path.c_str()), 1); });
+}
+
+// One frame as the frame callback runs it: the input is read, then the script ticks.
+int run_frame(uint64_t frame) {
+    g_frame_count = frame;
+    int input = script_get_buttons();
+    script_tick(frame, g_ram);
+    return input;
+}
+
+// Runs frames from `first` until the script asks to exit (at most `limit` frames); returns
+// the frame whose tick requested the exit, or -1.
+int64_t frame_of_exit(uint64_t first, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        run_frame(first + i);
+        if (script_check_exit() >= 0) return static_cast<int64_t>(first + i);
+    }
+    return -1;
+}
+
+class ScriptTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(g_ram, 0, sizeof g_ram);
+        g_turbo = 0;
+        g_frame_count = 0;
+    }
+    void TearDown() override {
+        script_reset();
+        script_set_screenshot_prefix(nullptr);
+        g_turbo = 0;
+        g_zapper_trigger = 0;
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ScriptTest, EachLineIsStoredAsItsCommand) {
+    Output o = load_script(dir,
+                           "WAIT 5\n"
+                           "hold a\n"
+                           "  RELEASE Start   \n"
+                           "TURBO on\n"
+                           "TURBO 1\n"
+                           "SCREENSHOT shot.png\n"
+                           "SCREENSHOT\n"
+                           "LOG hello # world\n"
+                           "EXIT 3\n"
+                           "EXIT\n"
+                           "WAIT_RAM8 7FF 00\n"
+                           "WAIT_RAM8 800 0x1F\n"
+                           "ASSERT_RAM8 0x10 AB lives left\n"
+                           "WRITE_RAM8 123 45\n"
+                           "WRITE_SRAM8 3FFF 9\n"
+                           "DUMP_RAM 7F8 120\n"
+                           "SAVE_STATE a#b.sav\n"
+                           "load_state b.sav\n"
+                           "TRIGGER 10 20\n"
+                           "TRIGGER 5\n"
+                           "TRIGGER_OFF\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "[Script] Loaded 21 commands from " + dir.file("test.script") + "\n");
+
+    struct Want {
+        uint32_t type, first;
+        uint8_t second;
+        const char* text;
+    };
+    const Want want[] = {
+        {kScriptWait, 5, 0, ""},          {kScriptHold, 0, 0x80, ""},
+        {kScriptRelease, 0, 0x10, ""},    {kScriptTurboOn, 0, 0, ""},
+        {kScriptTurboOff, 0, 0, ""},      {kScriptScreenshot, 0, 0, "shot.png"},
+        {kScriptScreenshot, 0, 0, ""},    {kScriptLog, 0, 0, "hello"},
+        {kScriptExit, 3, 0, ""},          {kScriptExit, 0, 0, ""},
+        {kScriptWaitRam8, 0x7FF, 0, ""},  {kScriptWaitRam8, 0, 0x1F, ""},
+        {kScriptAssertRam8, 0x10, 0xAB, "lives left"},
+        {kScriptWriteRam8, 0x123, 0x45, ""},
+        {kScriptWriteSram8, 0x1FFF, 9, ""},
+        {kScriptDumpRam, 0x7F8, 0x20, ""},
+        {kScriptSaveState, 0, 0, "a"},    {kScriptLoadState, 0, 0, "b.sav"},
+        {kScriptTrigger, 10, 20, ""},     {kScriptTrigger, 128, 120, ""},
+        {kScriptTriggerOff, 0, 0, ""},
+    };
+    ASSERT_EQ(script_command_count(), static_cast<int>(std::size(want)));
+    for (int i = 0; i < script_command_count(); ++i) {
+        const ScriptCommand* c = script_command_at(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c->type, want[i].type);
+        EXPECT_EQ(c->first, want[i].first);
+        EXPECT_EQ(c->second, want[i].second);
+        EXPECT_STREQ(c->text, want[i].text);
+    }
+}
+
+TEST_F(ScriptTest, UnknownCommandsAreSkippedAndUnknownButtonsStoredAsZero) {
+    Output o = load_script(dir, "HOLD\nHOLD Z\njump 3\nWAIT_RAM8 10\n\n   # comment only\nDUMP_RAM 10\n");
+    EXPECT_EQ(o.err,
+              "[Script] Unknown command: HOLD\n"
+              "[Script] Unknown button: Z\n"
+              "[Script] Unknown command: JUMP\n"
+              "[Script] Unknown command: WAIT_RAM8\n"
+              "[Script] Unknown command: DUMP_RAM\n");
+    ASSERT_EQ(script_command_count(), 1);
+    EXPECT_EQ(script_command_at(0)->type, kScriptHold);
+    EXPECT_EQ(script_command_at(0)->second, 0);
+}
+
+TEST_F(ScriptTest, OnlyTheFirst4096CommandsAreRead) {
+    std::string text;
+    for (int i = 0; i < kScriptMaxCommands; ++i) text += "LOG line\n";
+    text += "NOT_A_COMMAND\n";
+    Output o = load_script(dir, text);
+    EXPECT_EQ(script_command_count(), 4096);
+    EXPECT_EQ(o.err, "");  // the line after the last command is never parsed
+}
+
+TEST_F(ScriptTest, AScriptOfCommentsCompletesInItsFirstTick) {
+    load_script(dir, "# nothing\n\n   \t\n");
+    EXPECT_EQ(script_command_count(), 0);
+    EXPECT_EQ(script_check_exit(), -1);
+    Output o = capture([] { run_frame(7); });
+    EXPECT_EQ(o.out, "[Script] Script complete at frame 7\n");
+    EXPECT_EQ(script_check_exit(), 0);
+    o = capture([] { run_frame(8); });  // finished: later ticks do nothing
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(ScriptTest, WithoutAScriptNothingHappens) {
+    script_reset();
+    EXPECT_EQ(script_get_buttons(), -1);
+    Output o = capture([] { script_tick(5, g_ram); });
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(script_check_exit(), -1);
+
+    const std::string missing = dir.file("missing.script");
+    o = capture([&] { EXPECT_EQ(script_load(missing.c_str()), 0); });
+    EXPECT_EQ(o.err, "[Script] Cannot open: " + missing + "\n");
+    EXPECT_EQ(script_get_buttons(), -1);
+}
+
+TEST_F(ScriptTest, HoldWaitReleaseGivesTheGameFourFramesOfA) {
+    load_script(dir, "HOLD A\nWAIT 5\nRELEASE A\n");
+    std::vector<int> inputs;
+    Output o = capture([&] {
+        for (uint64_t f = 0; f < 8 && script_check_exit() < 0; ++f) inputs.push_back(run_frame(f));
+    });
+    EXPECT_EQ(inputs, (std::vector<int>{0, 0x80, 0x80, 0x80, 0x80}));
+    EXPECT_EQ(o.out,
+              "[Script] HOLD 80 (held=80)\n"
+              "[Script] RELEASE 80 (held=00)\n"
+              "[Script] Script complete at frame 4\n");
+}
+
+TEST_F(ScriptTest, HoldAndReleaseCombineButtons) {
+    load_script(dir, "HOLD A\nHOLD b\nHOLD right\nRELEASE a\n");
+    Output o = capture([] { run_frame(0); });
+    EXPECT_EQ(o.out,
+              "[Script] HOLD 80 (held=80)\n"
+              "[Script] HOLD 40 (held=C0)\n"
+              "[Script] HOLD 01 (held=C1)\n"
+              "[Script] RELEASE 80 (held=41)\n"
+              "[Script] Script complete at frame 0\n");
+    EXPECT_EQ(script_get_buttons(), 0x41);
+}
+
+TEST_F(ScriptTest, WaitLetsTheNextCommandRunNMinusOneFramesLater) {
+    struct Case {
+        const char* count;
+        int64_t delay;
+    };
+    const Case cases[] = {{"-5", 0}, {"-99999999999", 0}, {"0", 0}, {"1", 0},
+                          {"2", 1},  {"3", 2},            {"10", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        load_script(dir, std::string("WAIT ") + c.count + "\nLOG go\n");
+        int64_t at = -1;
+        Output o = capture([&] { at = frame_of_exit(100, 50); });
+        EXPECT_EQ(at, 100 + c.delay);
+        EXPECT_EQ(o.out, "[Script] go\n[Script] Script complete at frame " + std::to_string(at) + "\n");
+    }
+}
+
+TEST_F(ScriptTest, WaitRam8GoesOnInTheFrameTheByteMatches) {
+    load_script(dir, "WAIT_RAM8 7FF 05\nLOG after\nWAIT_RAM8 800 07\nLOG masked\n");
+    Output o = capture([] {
+        run_frame(10);
+        run_frame(11);
+        g_ram[0x7FF] = 5;
+        run_frame(12);
+        g_ram[0x000] = 7;
+        run_frame(13);
+    });
+    EXPECT_EQ(o.out,
+              "[Script] WAIT_RAM8 $7FF==05 satisfied at frame 12\n"
+              "[Script] after\n"
+              "[Script] WAIT_RAM8 $000==07 satisfied at frame 13\n"
+              "[Script] masked\n"
+              "[Script] Script complete at frame 13\n");
+}
+
+TEST_F(ScriptTest, WaitRam8TimesOut1801FramesAfterItBegan) {
+    load_script(dir, "WAIT_RAM8 10 01\nLOG next\n");
+    g_ram[0x10] = 0x42;
+    Output o = capture([] {
+        for (uint64_t f = 50; f <= 50 + 1800; ++f) run_frame(f);
+    });
+    EXPECT_EQ(o.out + o.err, "");
+    o = capture([] { run_frame(1851); });
+    EXPECT_EQ(o.err, "[Script] WAIT_RAM8 $010==01 TIMEOUT (got 42)\n");
+    EXPECT_EQ(o.out, "");
+    o = capture([] { run_frame(1852); });
+    EXPECT_EQ(o.out, "[Script] next\n[Script] Script complete at frame 1852\n");
+}
+
+TEST_F(ScriptTest, AssertReportsWithoutChangingTheExitStatus) {
+    load_script(dir, "ASSERT_RAM8 20 7\nASSERT_RAM8 820 8 lives after the boss\n");
+    g_ram[0x20] = 7;
+    Output o = capture([] { run_frame(3); });
+    EXPECT_EQ(o.out, "[Script] ASSERT OK: $020==07 \n[Script] Script complete at frame 3\n");
+    EXPECT_EQ(o.err, "[Script] ASSERT FAIL: $020 expected 08 got 07 lives after the boss\n");
+    EXPECT_EQ(script_check_exit(), 0);
+}
+
+TEST_F(ScriptTest, WritesAndDumpsPrintTheirLines) {
+    load_script(dir, "WRITE_RAM8 805 AA\nWRITE_SRAM8 2010 BB\nDUMP_RAM 7F8 20\nDUMP_RAM 0 12\n");
+    for (int i = 0; i < 0x800; ++i) g_ram[i] = static_cast<uint8_t>(i);
+    g_sram[0x10] = 0;
+    Output o = capture([] { run_frame(0); });
+    EXPECT_EQ(g_ram[5], 0xAA);
+    EXPECT_EQ(g_sram[0x10], 0xBB);
+    EXPECT_EQ(o.out,
+              "[Script] WRITE_RAM8 $005=AA\n"
+              "[Script] WRITE_SRAM8 $6010=BB\n"
+              "[Script] DUMP_RAM $7F8-817:\n"
+              "  $7F8: F8 F9 FA FB FC FD FE FF\n"
+              "[Script] DUMP_RAM $000-011:\n"
+              "  $000: 00 01 02 03 04 AA 06 07 08 09 0A 0B 0C 0D 0E 0F\n"
+              "  $010: 10 11\n"
+              "[Script] Script complete at frame 0\n");
+}
+
+TEST_F(ScriptTest, DumpLengthZeroMeans256Bytes) {
+    load_script(dir, "DUMP_RAM 100 0\n");
+    Output o = capture([] { run_frame(0); });
+    EXPECT_EQ(o.out.rfind("[Script] DUMP_RAM $100-1FF:\n  $100:", 0), 0u);
+    size_t rows = 0;
+    for (size_t p = o.out.find("\n  $"); p != std::string::npos; p = o.out.find("\n  $", p + 1)) ++rows;
+    EXPECT_EQ(rows, 16u);
+    EXPECT_NE(o.out.find("\n  $1F0:"), std::string::npos);
+}
+
+TEST_F(ScriptTest, ExitEndsTheScriptWithItsStatus) {
+    struct Case {
+        const char* line;
+        int status;
+    };
+    // A negative status is handed on as the shell would see it, and never as success.
+    const Case cases[] = {{"EXIT 3", 3}, {"EXIT", 0}, {"EXIT -1", 255}, {"EXIT -2", 254}, {"EXIT -256", 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        load_script(dir, std::string(c.line) + "\nLOG never\n");
+        Output o = capture([] { run_frame(9); });
+        EXPECT_EQ(o.out, "[Script] EXIT " + std::to_string(c.status) + " at frame 9\n");
+        EXPECT_EQ(script_check_exit(), c.status);
+        o = capture([] { run_frame(10); });  // nothing runs after the exit request
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST_F(ScriptTest, ScreenshotNamesAndTheirDirectory) {
+    load_script(dir,
+                "SCREENSHOT\nSCREENSHOT /abs/x.png\nWAIT 2\n"
+                "SCREENSHOT\nWAIT 2\n"
+                "SCREENSHOT rel.png\nWAIT 2\n"
+                "SCREENSHOT \\\\share\\y.png\nWAIT 2\n"
+                "SCREENSHOT D:/z.png\nWAIT 2\n");
+    script_set_screenshot_prefix("run_");
+    std::vector<std::string> names;
+    Output o = capture([&] {
+        for (uint64_t f = 0; f < 5; ++f) {
+            run_frame(f);
+            char buf[256];
+            if (script_wants_screenshot(buf, sizeof buf)) names.push_back(buf);
+            EXPECT_EQ(script_wants_screenshot(buf, sizeof buf), 0);  // taken once
+        }
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"/abs/x.png", "C:/temp/run_nes_script_001.png",
+                                               "C:/temp/rel.png", "\\\\share\\y.png", "D:/z.png"}));
+    EXPECT_EQ(o.out.rfind("[Script] SCREENSHOT -> run_nes_script_000.png\n"
+                          "[Script] SCREENSHOT -> /abs/x.png\n"
+                          "[Script] SCREENSHOT -> run_nes_script_001.png\n",
+                          0),
+              0u);
+}
+
+TEST_F(ScriptTest, TurboAndTriggerCommands) {
+    load_script(dir, "TURBO on\nWAIT 2\nTURBO 1\nTRIGGER 10 20\nWAIT 2\nTRIGGER_OFF\n");
+    Output o = capture([] { run_frame(0); });
+    EXPECT_EQ(o.out, "[Script] TURBO ON\n");
+    EXPECT_EQ(g_turbo, 1);
+    o = capture([] { run_frame(1); });
+    EXPECT_EQ(o.out, "[Script] TURBO OFF\n[Script] TRIGGER at (10,20)\n");
+    EXPECT_EQ(g_turbo, 0);
+    EXPECT_EQ(g_zapper_trigger, 1);
+    EXPECT_EQ(g_zapper_x, 10);
+    EXPECT_EQ(g_zapper_y, 20);
+    EXPECT_EQ(script_has_trigger_override(), 1);
+    o = capture([] { run_frame(2); });
+    EXPECT_EQ(o.out, "[Script] TRIGGER_OFF\n[Script] Script complete at frame 2\n");
+    EXPECT_EQ(g_zapper_trigger, 0);
+    EXPECT_EQ(script_has_trigger_override(), 0);
+}
+
+TEST_F(ScriptTest, SaveAndLoadStateFromAScript) {
+    Machine m;
+    const std::string state = dir.file("s.sav");
+    load_script(dir, "WRITE_RAM8 10 11\nSAVE_STATE " + state + "\nWRITE_RAM8 10 22\nWAIT 3\n"
+                     "LOAD_STATE " + state + "\nASSERT_RAM8 10 11\n");
+    Output o = capture([] { run_frame(30); });
+    EXPECT_EQ(g_ram[0x10], 0x22);
+    EXPECT_EQ(o.out,
+              "[Script] WRITE_RAM8 $010=11\n"
+              "[Script] SAVE_STATE " + state + " at frame 30\n"
+              "[SaveState] Saved to " + state + " (frame 30)\n"
+              "[Script] WRITE_RAM8 $010=22\n");
+    o = capture([] {
+        run_frame(31);
+        run_frame(32);
+    });
+    EXPECT_EQ(g_frame_count, 30u);  // the load took the frame count back
+    EXPECT_EQ(g_ram[0x10], 0x11);
+    EXPECT_EQ(o.out,
+              "[Script] LOAD_STATE " + state + " at frame 32\n"
+              "[SaveState] Loaded from " + state + " (frame 30)\n"
+              "[Script] ASSERT OK: $010==11 \n"
+              "[Script] Script complete at frame 32\n");
+}

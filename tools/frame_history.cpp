@@ -1,0 +1,159 @@
+// The frame history: one FrameRecord per frame in a ring of 36,000, written by the frame
+// callback right after the NMI, and the step and run-to events that the recording finishes.
+#include "tools/frame_history.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/game_hooks.h"
+#include "nes/ppu.h"
+#include "runtime/clock.h"
+#include "runtime/cpu.h"
+#include "runtime/shadow_stack.h"
+#include "tools/debug_server.h"
+
+FrameRecord* g_frame_history = nullptr;
+uint64_t g_frame_history_end = 0;
+
+namespace {
+
+// A verify result waiting for the next record.
+struct PendingVerify {
+    int pending;
+    int pass;
+    int diff_count;
+    int words;
+    uint32_t diffs[kFrameVerifyDiffMax];
+};
+PendingVerify s_verify = {0, -1, 0, 0, {}};
+
+constexpr size_t kHistoryBytes = sizeof(FrameRecord) * kFrameHistorySize;
+constexpr size_t kHistoryMB = (kHistoryBytes + (1u << 19)) >> 20;  // rounded: 798
+
+}  // namespace
+
+int frame_history_allocate() {
+    if (g_frame_history) return 1;
+    // Anonymous pages read as zero and are only backed by memory once written, so the
+    // ring costs little until the game has run for a while.
+    void* p = mmap(nullptr, kHistoryBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) {
+        std::fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", kHistoryMB);
+        return 0;
+    }
+    g_frame_history = static_cast<FrameRecord*>(p);
+    std::fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", kHistoryMB,
+                 kFrameHistorySize, sizeof(FrameRecord));
+    return 1;
+}
+
+void debug_server_record_frame(uint64_t) {
+    if (!g_frame_history) return;
+    const uint64_t f = g_frame_count;
+    FrameRecord& r = g_frame_history[frame_history_slot(f)];
+    r.frame = static_cast<uint32_t>(f);
+
+    std::memset(r.verify_diffs, 0, sizeof r.verify_diffs);
+    if (s_verify.pending) {
+        r.verify_pass = s_verify.pass;
+        r.diff_count = s_verify.diff_count;
+        std::memcpy(r.verify_diffs, s_verify.diffs, sizeof(uint32_t) * static_cast<size_t>(s_verify.words));
+        s_verify = {0, -1, 0, 0, {}};
+    } else {
+        r.verify_pass = -1;
+        r.diff_count = 0;
+    }
+
+    r.a = g_cpu.A;
+    r.x = g_cpu.X;
+    r.y = g_cpu.Y;
+    r.s = g_cpu.S;
+    r.p = cpu_status_byte(0x20);
+    r.n = g_cpu.N;
+    r.v = g_cpu.V;
+    r.d = g_cpu.D;
+    r.i = g_cpu.I;
+    r.z = g_cpu.Z;
+    r.c = g_cpu.C;
+    r.ppuctrl = g_ppuctrl;
+    r.ppumask = g_ppumask;
+    r.ppustatus = g_ppustatus;
+    r.oamaddr = g_oamaddr;
+    r.scroll_x = g_ppuscroll_x;
+    r.scroll_y = g_ppuscroll_y;
+    r.ppuaddr = runtime_get_ppuaddr();
+    int latch_a = 0, latch_b = 0;
+    runtime_get_latch_state(&latch_a, &latch_b);
+    r.addr_latch = static_cast<uint8_t>(latch_a);
+    r.scroll_latch = static_cast<uint8_t>(latch_b);
+    r.data_buf = runtime_get_ppudata_buf();
+    r.hud_scroll_x = g_ppuscroll_x_hud;
+    r.hud_scroll_y = g_ppuscroll_y_hud;
+    r.hud_ctrl = g_ppuctrl_hud;
+    r.spr0_split_active = static_cast<uint32_t>(g_spr0_split_active);
+    r.spr0_reads = static_cast<uint32_t>(g_spr0_reads_ctr_legacy);
+    int cycles = 0, depth = 0;
+    runtime_get_vblank_state(&cycles, &depth);
+    r.frame_cycles = cycles;
+    r.vblank_depth = depth;
+    r.current_bank = static_cast<uint32_t>(g_current_bank);
+    MapperState m{};  // the mapper leaves the filler bytes alone: keep them zero
+    mapper_get_state(&m);
+    r.mapper = m;
+    r.buttons1 = g_controller1_buttons;
+    r.buttons2 = g_controller2_buttons;
+    runtime_get_controller_shift(&r.shift1, &r.shift2, &r.strobe);
+
+    std::memcpy(r.ram, g_ram, sizeof r.ram);
+    std::memcpy(r.sram, g_sram, sizeof r.sram);
+    std::memcpy(r.chr, g_chr_ram, sizeof r.chr);
+    std::memcpy(r.nt, g_ppu_nt, sizeof r.nt);
+    std::memcpy(r.pal, g_ppu_pal, sizeof r.pal);
+    std::memcpy(r.oam, g_ppu_oam, sizeof r.oam);
+    for (int i = 0; i < 64; ++i)
+        r.sprite_x[i] = g_ws_oam_sidecar ? g_oam_x16[i] : g_ppu_oam[i * 4 + 3];
+
+    std::memset(r.game, 0, sizeof r.game);
+    game_fill_frame_record(r.game);
+
+    const char* last = g_last_trelk_func ? g_last_trelk_func : "(none)";
+    std::memset(r.last_func, 0, sizeof r.last_func);
+    std::strncpy(r.last_func, last, sizeof r.last_func - 1);
+
+    g_frame_history_end = f + 1;
+
+    DebugControl& c = g_debug_control;
+    if (c.step_count > 0 && --c.step_count == 0) {
+        g_debug_pause_flag = 1;
+        debug_server_send_fmt("{\"event\":\"step_done\",\"frame\":%llu}", static_cast<unsigned long long>(f));
+    }
+    if (c.run_to_target != 0 && f >= c.run_to_target) {
+        g_debug_pause_flag = 1;
+        c.run_to_target = 0;
+        debug_server_send_fmt("{\"event\":\"run_to_done\",\"frame\":%llu}", static_cast<unsigned long long>(f));
+    }
+}
+
+const FrameRecord* debug_server_get_frame_record(uint64_t frame) {
+    if (!g_frame_history) return nullptr;
+    if (frame >= g_frame_history_end) return nullptr;
+    if (g_frame_history_end >= kFrameHistorySize && frame < g_frame_history_end - kFrameHistorySize)
+        return nullptr;
+    const FrameRecord& r = g_frame_history[frame_history_slot(frame)];
+    if (r.frame != static_cast<uint32_t>(frame)) return nullptr;
+    return &r;
+}
+
+void debug_server_set_verify_result(int pass, int diff_count, const uint32_t* diffs, int count) {
+    if (count < 0) count = 0;
+    if (count > kFrameVerifyDiffMax) count = kFrameVerifyDiffMax;
+    s_verify.pending = 1;
+    s_verify.pass = pass ? 1 : 0;
+    s_verify.diff_count = diff_count;
+    s_verify.words = diffs ? count : 0;
+    std::memset(s_verify.diffs, 0, sizeof s_verify.diffs);
+    if (diffs) std::memcpy(s_verify.diffs, diffs, sizeof(uint32_t) * static_cast<size_t>(count));
+}

@@ -1,0 +1,144 @@
+// Save-state files: capture and restore of the machine state the translated game runs on.
+#include "tools/savestate.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "nes/ppu.h"
+
+namespace {
+
+// One record buffer for both directions, so neither call needs the stack or the heap for
+// 14 KB. A failed load only ever scribbles here, never on the machine.
+SaveStateRecord s_rec;
+
+void capture(SaveStateRecord& r) {
+    std::memset(&r, 0, sizeof r);  // filler bytes of the mapper record are written as zero
+    r.cpu = g_cpu;
+    std::memcpy(r.ram, g_ram, sizeof r.ram);
+    std::memcpy(r.chr, g_chr_ram, sizeof r.chr);
+    std::memcpy(r.oam, g_ppu_oam, sizeof r.oam);
+    std::memcpy(r.pal, g_ppu_pal, sizeof r.pal);
+    std::memcpy(r.nt, g_ppu_nt, sizeof r.nt);
+    r.ppuctrl = g_ppuctrl;
+    r.ppumask = g_ppumask;
+    r.ppustatus = g_ppustatus;
+    r.scroll_x = g_ppuscroll_x;
+    r.scroll_y = g_ppuscroll_y;
+    r.ppuaddr = g_ppuaddr;
+    int latch = 0, latch_copy = 0;
+    runtime_get_latch_state(&latch, &latch_copy);
+    r.latch = static_cast<uint8_t>(latch);
+    r.latch_copy = static_cast<uint8_t>(latch_copy);
+    MapperState ms{};
+    mapper_get_state(&ms);
+    r.mapper = ms;
+    r.frame_count = g_frame_count;
+}
+
+void restore(const SaveStateRecord& r) {
+    g_cpu = r.cpu;
+    std::memcpy(g_ram, r.ram, sizeof r.ram);
+    std::memcpy(g_chr_ram, r.chr, sizeof r.chr);
+    std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
+    std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
+    std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
+    g_ppuctrl = r.ppuctrl;
+    g_ppumask = r.ppumask;
+    g_ppustatus = r.ppustatus;
+    g_ppuscroll_x = r.scroll_x;
+    g_ppuscroll_y = r.scroll_y;
+    runtime_set_ppuaddr(r.ppuaddr);
+    runtime_set_latch_state(r.latch);
+    MapperState ms = r.mapper;
+    mapper_set_state(&ms);  // re-applies the MMC3 windows and CHR banks
+    g_frame_count = r.frame_count;
+}
+
+bool is_bit(uint8_t v) { return v <= 1; }
+
+// Refuses a record this machine cannot run: another mapper, registers out of range, or
+// flag bytes that translated code would misread (it tests them as 0/1).
+bool record_fits(const SaveStateRecord& r, const char* path) {
+    MapperState ms = r.mapper;
+    if (ms.type != mapper_get_type()) {
+        std::fprintf(stderr, "[SaveState] Mapper %d does not match the cartridge's mapper %d in %s\n",
+                     static_cast<int>(ms.type), mapper_get_type(), path);
+        return false;
+    }
+    if (!mapper_state_valid(&ms)) {
+        std::fprintf(stderr, "[SaveState] Mapper registers out of range in %s\n", path);
+        return false;
+    }
+    const Cpu6502& c = r.cpu;
+    if (!is_bit(c.N) || !is_bit(c.V) || !is_bit(c.D) || !is_bit(c.I) || !is_bit(c.Z) ||
+        !is_bit(c.C) || !is_bit(r.latch)) {
+        std::fprintf(stderr, "[SaveState] Flag byte not 0/1 in %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int savestate_save(const char* path) {
+    // Written under a temporary name first: the target is only replaced by a complete file.
+    char tmp[4096];
+    int n = std::snprintf(tmp, sizeof tmp, "%s.tmp", path);
+    std::FILE* f = (n > 0 && static_cast<size_t>(n) < sizeof tmp) ? std::fopen(tmp, "wb") : nullptr;
+    if (!f) {
+        std::fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
+        return 0;
+    }
+    capture(s_rec);
+    bool ok = std::fwrite(kSaveStateMagic, 1, sizeof kSaveStateMagic, f) == sizeof kSaveStateMagic;
+    ok = ok && std::fwrite(&kSaveStateVersion, 1, 1, f) == 1;
+    ok = ok && std::fwrite(&s_rec, sizeof s_rec, 1, f) == 1;
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::remove(tmp);
+        std::fprintf(stderr, "[SaveState] Write failed: %s\n", path);
+        return 0;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);  // replaces an existing target in one step
+    if (ec) {
+        std::remove(tmp);
+        std::fprintf(stderr, "[SaveState] Cannot replace %s\n", path);
+        return 0;
+    }
+    std::printf("[SaveState] Saved to %s (frame %llu)\n", path,
+                static_cast<unsigned long long>(g_frame_count));
+    return 1;
+}
+
+int savestate_load(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(stderr, "[SaveState] Cannot open: %s\n", path);
+        return 0;
+    }
+    const char* error = nullptr;
+    char magic[sizeof kSaveStateMagic];
+    uint8_t version = 0;
+    if (std::fread(magic, 1, sizeof magic, f) != sizeof magic ||
+        std::memcmp(magic, kSaveStateMagic, sizeof magic) != 0)
+        error = "[SaveState] Bad magic in %s\n";
+    else if (std::fread(&version, 1, 1, f) != 1 || version != kSaveStateVersion)
+        error = "[SaveState] Version mismatch in %s\n";
+    else if (std::fread(&s_rec, sizeof s_rec, 1, f) != 1)
+        error = "[SaveState] Truncated data in %s\n";
+    std::fclose(f);
+    if (error) {
+        std::fprintf(stderr, error, path);
+        return 0;
+    }
+    if (!record_fits(s_rec, path)) return 0;
+    restore(s_rec);
+    std::printf("[SaveState] Loaded from %s (frame %llu)\n", path,
+                static_cast<unsigned long long>(g_frame_count));
+    return 1;
+}
