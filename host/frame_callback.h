@@ -4,5 +4,39 @@
 
 extern uint32_t s_framebuf[512 * 240];
 
+// Callback counters and smoke-mode results.
+extern uint64_t callback_count;
+extern uint32_t last_frame_ticks;
+extern uint32_t s_smoke_hashes[10000];
+extern uint32_t s_smoke_hash_frames[10000];
+extern int smoke_hash_count;
+extern uint32_t s_dbg_buf[256 * 256];
+
+struct ChangeLogEntry {
+    char name[32];
+    int32_t value;
+    uint8_t valid;
+};
+
 // The NMI step of the callback: the game's NMI taken as the console's CPU would take it.
 void frame_run_nmi();
+
+// Writes the smoke report to the --smoke-output file, or standard output.
+void smoke_write_results();
+// Prints "[LOG] name = value" when the value differs from the one last printed for it.
+void log_on_change(const char* name, int32_t value);
+void log_reset_frame();
+void zapper_on_demand_render();
+
+const uint32_t* runner_get_framebuffer();
+void runner_present_framebuf(const uint32_t* pixels);
+uint8_t* runner_get_prg_bank_rw(int n);
+
+// Loads a save state as the F7 key does; with a recording open, the recording gets the
+// load (only when it succeeded). 1 loaded, 0 not.
+int frame_quick_load(const char* path);
+// Writes the current picture as a PNG for a script screenshot: "[Shot] path" when the file
+// was written, an error line otherwise. 1 written, 0 not.
+int frame_script_screenshot(const char* path);
+// Counters, change log, smoke results and pacing back to their start values (tests).
+void frame_callback_reset();

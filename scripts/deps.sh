@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libstb-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev xvfb xauth libgl1-mesa-dri)
+          libbenchmark-dev nlohmann-json3-dev xvfb xauth libgl1-mesa-dri
+          x11-apps xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

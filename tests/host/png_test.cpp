@@ -28,6 +28,21 @@ TEST(Crc32, StandardCheckValue) {
     EXPECT_EQ(crc32_compute(nullptr, 0), 0u);
 }
 
+TEST(Crc32, FastPathMatchesTheTableForEveryLengthShape) {
+    std::vector<uint8_t> data(245760 + 7);
+    uint32_t x = 12345;
+    for (uint8_t& b : data) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    for (size_t len : {1u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 1000u, 245760u, 245767u})
+        for (size_t off : {0u, 3u}) {
+            if (off + len > data.size()) continue;
+            EXPECT_EQ(crc32_compute(data.data() + off, len), crc32_compute_bytewise(data.data() + off, len))
+                << len << "+" << off;
+        }
+}
+
 TEST(Png, FullPictureSizeAndDecodedColours) {
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 256; ++x)

@@ -1,0 +1,52 @@
+// Running the real program in a scratch directory, for the end-to-end host tests.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int status = -1;       // exit status, or -1 when the process did not exit normally
+    bool timed_out = false;
+    std::string out, err;
+};
+
+// A fresh directory under the system temp directory, removed again at the end of the test.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& tag);
+    ~ScratchDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A running instance of the program with standard output and error going to files.
+class Child {
+public:
+    // args exclude the program itself; argv[0] is `program` (default "brivantis"); the built
+    // binary is run either way.
+    Child(const std::filesystem::path& dir, const std::vector<std::string>& args,
+          const std::vector<std::string>& env = {}, const std::string& program = "");
+    ~Child();
+    int pid() const { return pid_; }
+    // Still running?
+    bool alive();
+    // Waits up to `seconds`; kills the process after that.
+    RunResult finish(double seconds);
+    std::string out_so_far() const;
+
+private:
+    int pid_ = -1;
+    bool done_ = false;
+    int raw_status_ = 0;
+    std::filesystem::path out_, err_;
+};
+
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {}, double seconds = 60,
+                      const std::string& program = "");
+
+std::string read_text(const std::filesystem::path& p);
+void write_text(const std::filesystem::path& p, const std::string& text);
