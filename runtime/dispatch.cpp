@@ -78,12 +78,13 @@ RoutineFn chain_member(int chain, int bank) {
 }
 }  // namespace
 
-RoutineRegistrar::RoutineRegistrar(uint16_t addr, int bank, RoutineFn fn, const char* name) {
+RoutineRegistrar::RoutineRegistrar(uint16_t addr, int bank, RoutineFn fn, const char* name,
+                                   bool placeholder) {
     if (s_routine_count >= kMaxRoutines) {
         std::fprintf(stderr, "[Dispatch] registry full, %s dropped\n", name);
         return;
     }
-    s_routines[s_routine_count++] = RoutineEntry{addr, static_cast<int8_t>(bank), fn, name};
+    s_routines[s_routine_count++] = RoutineEntry{addr, static_cast<int8_t>(bank), fn, name, placeholder};
     s_built = false;
 }
 

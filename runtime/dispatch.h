@@ -12,11 +12,13 @@ struct RoutineEntry {
     int8_t bank;      // 16 KB bank of the name suffix, or kFixedBank
     RoutineFn fn;     // the routine or entry wrapper
     const char* name; // "func_8AFB_b14"
+    bool placeholder; // stands in for a routine not translated yet
 };
 
 // Registration from a static initialiser beside the routine's definition.
 struct RoutineRegistrar {
-    RoutineRegistrar(uint16_t addr, int bank, RoutineFn fn, const char* name);
+    RoutineRegistrar(uint16_t addr, int bank, RoutineFn fn, const char* name,
+                     bool placeholder = false);
 };
 #define KIT_CAT2(a, b) a##b
 #define KIT_CAT(a, b) KIT_CAT2(a, b)

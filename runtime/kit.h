@@ -255,6 +255,17 @@ inline void jmp_ind(uint16_t ptr) {
     maybe_trigger_vblank(2);
     kit_set_tail_addr(target);
 }
+// JMP (ptr) at address J after the code pushed a return address of its own (PHA, PHA):
+// an indirect call. The target's RTS comes back here, so it runs as a call through the
+// dispatcher, checked like a JSR against s0, the S before those pushes. A target with no
+// routine counts as one that returned at once. `if (!jmp_ind_call(J, ptr, s0)) return;`
+inline bool jmp_ind_call(uint16_t jmp_addr, uint16_t ptr, uint8_t s0) {
+    maybe_trigger_vblank(5);
+    uint16_t target = ptr < 0x100 ? nes_read16zp(static_cast<uint8_t>(ptr)) : nes_read16_jmpbug(ptr);
+    maybe_trigger_vblank(2);
+    if (!call_by_address(target)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+    return kit::after_call(jmp_addr, s0);
+}
 // Transfer with no cycles of its own (a taken branch whose target lies in another routine).
 inline void tail(RoutineFn fn) { kit_set_tail(fn); }
 inline void tail_addr(uint16_t target) { kit_set_tail_addr(target); }

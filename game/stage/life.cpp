@@ -1,0 +1,253 @@
+// Restart of a stage after a lost life, from the last checkpoint the player has reached,
+// and the energy fill helper that sits beside it.
+#include "game/kernel/k1.h"
+#include "game/kernel/k2.h"
+#include "game/kernel/k3.h"
+#include "game/ram.h"
+#include "game/stage/stage.h"
+#include "runtime/kit.h"
+
+namespace {
+constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
+constexpr uint16_t kMmc3Mirroring = 0xA000;  // bit 0: 1 horizontal, 0 vertical
+}  // namespace
+
+// $CC18: restart from the last checkpoint screen the player reached. Progress through the
+// stage (furthest screen, used-up placements) and the lives are kept; with no checkpoint
+// reached it is the stage set-up from its second step.
+void func_CC18_body(int entry) {
+    switch (entry) {
+    case 1: goto l_CCB9;
+    case 2: goto l_CC33;
+    case 3: goto l_CCCC;
+    case 4: goto l_CCBD;
+    case 5: goto l_CC8E;
+    case 6: goto l_CC80;
+    case 7: goto l_CCBF;
+    case 8: goto l_CCCA;
+    case 9: goto l_CCB3;
+    case 10: goto l_CC45;
+    case 11: goto l_CC51;
+    case 12: goto l_CC56;
+    case 13: goto l_CC7C;
+    case 14: goto l_CC82;
+    case 15: goto l_CCCB;
+    case 16: goto l_CC1F;
+    case 17: goto l_CCA9;
+    case 18: goto l_CCA5;
+    case 19: goto l_CC84;
+    case 20: goto l_CCC2;
+    case 21: goto l_CC2C;
+    case 22: goto l_CC43;
+    case 23: goto l_CC47;
+    case 24: goto l_CC99;
+    default: break;
+    }
+    lda_zp(zp(stage));
+    sta_zp(zp(prg_r7));
+    if (!jsr(0xCC1C, func_FF6B)) return;
+l_CC1F:
+    ldy_imm(0x00);
+l_CC21:
+    lda_zp(zp(furthest_screen));
+    cmp_absy(checkpoint_screens);
+    if (bcc()) goto l_CC2B;
+    iny();
+    if (bne_back()) goto l_CC21;
+l_CC2B:
+    dey();
+l_CC2C:
+    if (bpl()) goto l_CC31;
+    return jmp(func_C909);
+l_CC31:
+    tya();
+    pha();
+l_CC33:
+    if (!jsr(0xCC33, func_C752)) return;
+    lda_imm(0x04);
+    sta_zp(zp(oam_index));
+    if (!jsr(0xCC3A, func_C5E9)) return;
+    jsr_task(0xCC3D, func_FF21);
+    if (!jsr(0xCC40, func_C628)) return;
+l_CC43:
+    lda_imm(0x00);
+l_CC45:
+    sta_zp(zp(screen_mode));
+l_CC47:
+    sta_zp(zp(scroll_nt));
+    sta_zp(zp(zp_71));
+    sta_zp(zp(zp_72));
+    sta_zp(zp(scroll_x));
+    sta_zp(zp(scroll_y));
+l_CC51:
+    sta_zp(zp(prev_scroll_x));
+    sta_abs(obj_y_screen);
+l_CC56:
+    sta_zp(zp(meter_slots));
+    sta_zp(zp(meter_slots + 1));
+    sta_zp(zp(meter_slots + 2));
+    sta_zp(zp(sequence_flag));
+    sta_zp(zp(weapon));
+    sta_zp(zp(menu_page));
+    sta_zp(zp(menu_cursor));
+    pla();
+    tay();
+    lda_absy(checkpoint_screens);
+    sta_zp(zp(stream_screen));
+    sta_zp(zp(camera_screen));
+    sta_abs(obj_x_screen);
+    lda_absy(checkpoint_spawn_index);
+    sta_zp(zp(spawn_index_right));
+    sta_zp(zp(spawn_index_left));
+    ldx_absy(checkpoint_rooms);
+    stx_zp(zp(room_index));
+    // The checkpoint's room: a horizontal room keeps only its scroll bit, any other its
+    // vertical links; mirroring and the menu's hidden area follow the scroll axis.
+l_CC7C:
+    lda_absx(room_table);
+    pha();
+l_CC80:
+    sta_zp(zp(tmp_00));
+l_CC82:
+    and_imm(0x20);
+l_CC84:
+    sta_zp(zp(room_flags));
+    if (bne()) goto l_CC8E;
+    lda_zp(zp(tmp_00));
+    and_imm(0xC0);
+    sta_zp(zp(room_flags));
+l_CC8E:
+    ldx_imm(0x01);
+    ldy_imm(0x2A);
+    and_imm(0x20);
+    if (bne()) goto l_CC99;
+    dex();
+    ldy_imm(0x26);
+l_CC99:
+    stx_abs(kMmc3Mirroring);
+    sty_zp(zp(menu_nt_hi));
+    pla();
+    and_imm(0x1F);
+    sta_zp(zp(room_last_offset));
+    lda_imm(0x00);
+l_CCA5:
+    sta_zp(zp(room_screen));
+    ldy_zp(zp(stage));
+l_CCA9:
+    lda_absy(stage_music_table);
+    if (!jsr(0xCCAC, func_F898)) return;
+    lda_imm(0x01);
+    sta_zp(zp(game_mode));
+l_CCB3:
+    sta_zp(zp(stream_dir));
+    sta_zp(zp(scroll_dir));
+    dec_zp(zp(stream_screen));
+l_CCB9:
+    lda_imm(0x1F);
+    sta_zp(zp(stream_column));
+    // 33 columns, one a frame, the count on the stack: the whole checkpoint screen and
+    // column 0 of the next.
+l_CCBD:
+    lda_imm(0x21);
+l_CCBF:
+    pha();
+    lda_imm(0x01);
+l_CCC2:
+    sta_zp(zp(tmp_10));
+    if (!jsr(0xCCC4, func_E4F1)) return;
+    jsr_task(0xCCC7, func_FF21);
+l_CCCA:
+    pla();
+l_CCCB:
+    sec();
+l_CCCC:
+    sbc_imm(0x01);
+    if (bne_back()) goto l_CCBF;
+    if (!jsr(0xCCD0, func_C816)) return;
+    lda_imm(0x00);
+    sta_zp(zp(palette_upload_flag));
+    jsr_task(0xCCD7, func_FF21);
+    if (!jsr(0xCCDA, func_C74C)) return;
+    lda_imm(0x80);
+    sta_abs(obj_x);
+    return jmp(func_C9B3);
+}
+ENTRY_WRAPPER(func_CC18, func_CC18_body, 0)
+ENTRY_WRAPPER(func_CCB9, func_CC18_body, 1)
+ENTRY_WRAPPER(func_CC33, func_CC18_body, 2)
+ENTRY_WRAPPER(func_CCCC, func_CC18_body, 3)
+ENTRY_WRAPPER(func_CCBD, func_CC18_body, 4)
+ENTRY_WRAPPER(func_CC8E, func_CC18_body, 5)
+ENTRY_WRAPPER(func_CC80, func_CC18_body, 6)
+ENTRY_WRAPPER(func_CCBF, func_CC18_body, 7)
+ENTRY_WRAPPER(func_CCCA, func_CC18_body, 8)
+ENTRY_WRAPPER(func_CCB3, func_CC18_body, 9)
+ENTRY_WRAPPER(func_CC45, func_CC18_body, 10)
+ENTRY_WRAPPER(func_CC51, func_CC18_body, 11)
+ENTRY_WRAPPER(func_CC56, func_CC18_body, 12)
+ENTRY_WRAPPER(func_CC7C, func_CC18_body, 13)
+ENTRY_WRAPPER(func_CC82, func_CC18_body, 14)
+ENTRY_WRAPPER(func_CCCB, func_CC18_body, 15)
+ENTRY_WRAPPER(func_CC1F, func_CC18_body, 16)
+ENTRY_WRAPPER(func_CCA9, func_CC18_body, 17)
+ENTRY_WRAPPER(func_CCA5, func_CC18_body, 18)
+ENTRY_WRAPPER(func_CC84, func_CC18_body, 19)
+ENTRY_WRAPPER(func_CCC2, func_CC18_body, 20)
+ENTRY_WRAPPER(func_CC2C, func_CC18_body, 21)
+ENTRY_WRAPPER(func_CC43, func_CC18_body, 22)
+ENTRY_WRAPPER(func_CC47, func_CC18_body, 23)
+ENTRY_WRAPPER(func_CC99, func_CC18_body, 24)
+REGISTER_ROUTINE(func_CC18, 0xCC18, kFixedBank);
+REGISTER_ROUTINE(func_CCB9, 0xCCB9, kFixedBank);
+REGISTER_ROUTINE(func_CC33, 0xCC33, kFixedBank);
+REGISTER_ROUTINE(func_CCCC, 0xCCCC, kFixedBank);
+REGISTER_ROUTINE(func_CCBD, 0xCCBD, kFixedBank);
+REGISTER_ROUTINE(func_CC8E, 0xCC8E, kFixedBank);
+REGISTER_ROUTINE(func_CC80, 0xCC80, kFixedBank);
+REGISTER_ROUTINE(func_CCBF, 0xCCBF, kFixedBank);
+REGISTER_ROUTINE(func_CCCA, 0xCCCA, kFixedBank);
+REGISTER_ROUTINE(func_CCB3, 0xCCB3, kFixedBank);
+REGISTER_ROUTINE(func_CC45, 0xCC45, kFixedBank);
+REGISTER_ROUTINE(func_CC51, 0xCC51, kFixedBank);
+REGISTER_ROUTINE(func_CC56, 0xCC56, kFixedBank);
+REGISTER_ROUTINE(func_CC7C, 0xCC7C, kFixedBank);
+REGISTER_ROUTINE(func_CC82, 0xCC82, kFixedBank);
+REGISTER_ROUTINE(func_CCCB, 0xCCCB, kFixedBank);
+REGISTER_ROUTINE(func_CC1F, 0xCC1F, kFixedBank);
+REGISTER_ROUTINE(func_CCA9, 0xCCA9, kFixedBank);
+REGISTER_ROUTINE(func_CCA5, 0xCCA5, kFixedBank);
+REGISTER_ROUTINE(func_CC84, 0xCC84, kFixedBank);
+REGISTER_ROUTINE(func_CCC2, 0xCCC2, kFixedBank);
+REGISTER_ROUTINE(func_CC2C, 0xCC2C, kFixedBank);
+REGISTER_ROUTINE(func_CC43, 0xCC43, kFixedBank);
+REGISTER_ROUTINE(func_CC47, 0xCC47, kFixedBank);
+REGISTER_ROUTINE(func_CC99, 0xCC99, kFixedBank);
+
+
+// $CCEF: weapon_energy[Y] down to [0] := $9C (full); $CCF1 stores the caller's A instead.
+// Returns with Y = $FF.
+void func_CCEF() {
+    ENTER_ROUTINE();
+    lda_imm(0x9C);
+l_CCF1:
+    sta_absy(weapon_energy);
+    dey();
+    if (bpl_back()) goto l_CCF1;
+    return rts();
+}
+void func_CCF1_body(int entry) {
+    (void)entry;
+l_CCF1:
+    sta_absy(weapon_energy);
+    dey();
+    if (bpl_back()) goto l_CCF1;
+    return rts();
+}
+ENTRY_WRAPPER(func_CCF1, func_CCF1_body, 0)
+void func_CCF7() {
+    ENTER_ROUTINE();
+    return rts();
+}
+REGISTER_ROUTINE(func_CCEF, 0xCCEF, kFixedBank);
+REGISTER_ROUTINE(func_CCF1, 0xCCF1, kFixedBank);
+REGISTER_ROUTINE(func_CCF7, 0xCCF7, kFixedBank);
