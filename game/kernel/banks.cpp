@@ -3,13 +3,12 @@
 // between two writes restores the bank-select register the interrupted code chose. The
 // per-frame sound service is put off while a switch runs; $FF6B runs it when it ends.
 // The CHR banks are kept in six shadow bytes that the NMI applies on request.
+#include "game/hw.h"
 #include "game/kernel/k1.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint16_t kMmc3BankSelect = 0x8000;
-constexpr uint16_t kMmc3BankData = 0x8001;
 constexpr uint16_t kDriverUpdate = 0x8000;   // sound driver, 8 KB bank 22 at $8000
 constexpr uint16_t kDriverRequest = 0x8003;
 constexpr uint8_t kEmptySlot = 0x88;
@@ -56,23 +55,23 @@ void func_FF6B_body(int entry) {
 l_FF6F:
     sta_zp(bank_select_shadow);
 l_FF71:
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
 l_FF74:
     lda_zp(prg_r6);
 l_FF76:
     sta_zp(prg_r6_applied);
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
 l_FF7B:
     lda_imm(7);
 l_FF7D:
     sta_zp(bank_select_shadow);
 l_FF7F:
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
 l_FF82:
     lda_zp(prg_r7);
     sta_zp(prg_r7_applied);
 l_FF86:
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
     dec_zp(bank_switching);
 l_FF8B:
     lda_zp(sound_pending);
@@ -85,19 +84,19 @@ l_FF90:
     if (bne()) goto l_FFCC;
     lda_imm(6);
 l_FF96:
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
 l_FF99:
     lda_imm(0x16);
 l_FF9B:
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
 l_FF9E:
     lda_imm(7);
 l_FFA0:
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
 l_FFA3:
     lda_imm(0x17);
 l_FFA5:
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
 l_FFA8:
     ldx_zp(sound_queue_read);
 l_FFAA:
@@ -234,10 +233,10 @@ l_FF43:
 l_FF47:
     stx_zp(chr_update_flag);
 l_FF49:
-    stx_abs(kMmc3BankSelect);
+    stx_abs(MMC3_BANK_SELECT);
 l_FF4C:
     lda_zpx(chr_bank_shadow);
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
 l_FF51:
     inx();
 l_FF52:
@@ -270,9 +269,9 @@ void func_FF45() {
     ldx_imm(0);
     stx_zp(chr_update_flag);
 l_FF49:
-    stx_abs(kMmc3BankSelect);
+    stx_abs(MMC3_BANK_SELECT);
     lda_zpx(chr_bank_shadow);
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
     inx();
     cpx_imm(6);
     if (bne_back()) goto l_FF49;

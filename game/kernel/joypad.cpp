@@ -2,14 +2,10 @@
 // data line of each port is ORed in), then leaves per pad the buttons newly pressed
 // ($14 + pad) and held ($16 + pad). Opposite directions pressed together cancel: such a
 // byte keeps only A, B, Select and Start.
+#include "game/hw.h"
 #include "game/kernel/k1.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
-
-namespace {
-constexpr uint16_t kJoypad1 = 0x4016;
-constexpr uint16_t kJoypad2 = 0x4017;
-}  // namespace
 
 // $C545: the whole read. Returns X = $FF and Y = the raw byte of pad 1.
 void func_C545_body(int entry) {
@@ -30,21 +26,21 @@ void func_C545_body(int entry) {
     }
     ldx_imm(1);
 l_C547:
-    stx_abs(kJoypad1);
+    stx_abs(JOY1);
 l_C54A:
     dex();
 l_C54B:
-    stx_abs(kJoypad1);
+    stx_abs(JOY1);
     ldx_imm(8);
 l_C550:
     // Bit 0 of each port is the standard data line, bit 1 the second one.
-    lda_abs(kJoypad1);
+    lda_abs(JOY1);
     lsr_a();
     rol_zp(joy1_pressed);
 l_C556:
     lsr_a();
     rol_zp(tmp_00);
-    lda_abs(kJoypad2);
+    lda_abs(JOY2);
     lsr_a();
     rol_zp(joy2_pressed);
     lsr_a();

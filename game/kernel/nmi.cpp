@@ -3,6 +3,7 @@
 // programs the picture registers, CHR banks and raster IRQ for the coming frame, counts
 // the frame and wakes sleeping tasks; its return is redirected into the post-NMI routine,
 // which runs the sound service outside the NMI.
+#include "game/hw.h"
 #include "game/kernel/k2.h"
 #include "game/ram.h"
 #include "runtime/clock.h"
@@ -10,19 +11,6 @@
 
 namespace {
 constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
-constexpr uint16_t PPUCTRL = 0x2000;
-constexpr uint16_t PPUMASK = 0x2001;
-constexpr uint16_t PPUSTATUS = 0x2002;
-constexpr uint16_t OAMADDR = 0x2003;
-constexpr uint16_t PPUSCROLL = 0x2005;
-constexpr uint16_t PPUADDR = 0x2006;
-constexpr uint16_t PPUDATA = 0x2007;
-constexpr uint16_t OAMDMA = 0x4014;
-constexpr uint16_t MMC3_BANK_SELECT = 0x8000;
-constexpr uint16_t MMC3_IRQ_LATCH = 0xC000;
-constexpr uint16_t MMC3_IRQ_RELOAD = 0xC001;
-constexpr uint16_t MMC3_IRQ_DISABLE = 0xE000;
-constexpr uint16_t MMC3_IRQ_ENABLE = 0xE001;
 // Raster handler addresses, low and high bytes, indexed by effect number.
 constexpr uint16_t irq_handler_table_lo = 0xC4C8;
 constexpr uint16_t irq_handler_table_hi = 0xC4DA;

@@ -1,16 +1,12 @@
 // PPU services of the fixed bank: the update-buffer flush and three PPUCTRL setters, the
 // rendering switches, the VRAM fill, the OAM preparation and the object-table clear.
+#include "game/hw.h"
 #include "game/kernel/k2.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
 namespace {
 constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
-constexpr uint16_t PPUCTRL = 0x2000;
-constexpr uint16_t PPUMASK = 0x2001;
-constexpr uint16_t PPUSTATUS = 0x2002;
-constexpr uint16_t PPUADDR = 0x2006;
-constexpr uint16_t PPUDATA = 0x2007;
 // ROM tables of the fixed bank: 12 drifting sprites; two sets of 8 parallax sprites.
 constexpr uint16_t drift_sprite_table = 0xC6D8;
 constexpr uint16_t parallax_sprite_table = 0xC708;

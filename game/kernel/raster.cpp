@@ -2,18 +2,12 @@
 // the IRQ entry has pushed P, A, X and Y and jumped through irq_vector. Each re-points the
 // PPU for the lines below, then either arms the next split of the frame (new latch and
 // irq_vector, interrupt left enabled) or switches the interrupt off until the next NMI.
+#include "game/hw.h"
 #include "game/kernel/k3.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint16_t kPpuCtrl = 0x2000;
-constexpr uint16_t kPpuStatus = 0x2002;
-constexpr uint16_t kPpuScroll = 0x2005;
-constexpr uint16_t kPpuAddr = 0x2006;
-constexpr uint16_t kMmc3BankSelect = 0x8000;
-constexpr uint16_t kMmc3IrqLatch = 0xC000;
-constexpr uint16_t kMmc3IrqDisable = 0xE000;
 
 // Handler addresses by effect number e: low bytes at +e, high bytes at +e.
 constexpr uint16_t irq_handler_lo = 0xC4C8;
@@ -41,13 +35,13 @@ void func_C152_body(int entry) {
     cmp_imm(0x0B);
 l_C156:
     if (beq()) goto l_C17B;
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_zp(menu_nt_hi);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
 l_C160:
     lda_imm(0xC0);
 l_C162:
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
 l_C165:
     // nametable bits of the window from its address high byte ($26 -> 1, $2A -> 2)
     lda_zp(menu_nt_hi);
@@ -55,24 +49,24 @@ l_C165:
     lsr_a();
     and_imm(0x03);
     ora_imm(0x98);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
+    sta_abs(PPUSCROLL);
     return jmp(func_C4BD);
 l_C17B:
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
 l_C17E:
     lda_imm(0x20);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_imm(0x00);
 l_C185:
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_imm(0x98);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_imm(0x00);  // $C18D
-    sta_abs(kPpuScroll);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
+    sta_abs(PPUSCROLL);
     return jmp(func_C4BD);
 }
 ENTRY_WRAPPER(func_C152, func_C152_body, 0)
@@ -96,8 +90,8 @@ REGISTER_ROUTINE(func_C185, 0xC185, kFixedBank);
 void func_C18D() {
     ENTER_ROUTINE();
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
+    sta_abs(PPUSCROLL);
     return jmp(func_C4BD);
 }
 REGISTER_ROUTINE(func_C18D, 0xC18D, kFixedBank);
@@ -113,12 +107,12 @@ void func_C198_body(int entry) {
     case 8: goto l_C1B1;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_zp(scroll_x_latch);
 l_C19D:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
 l_C1A5:
     lda_zp(menu_split);
     if (beq()) goto l_C1BE;
@@ -128,7 +122,7 @@ l_C1A9:
 l_C1AC:
     sbc_imm(0x9F);
 l_C1AE:
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
 l_C1B1:
     lda_abs(irq_handler_lo + 1);
     sta_zp(irq_vector);
@@ -195,25 +189,25 @@ void func_C1C1_body(int entry) {
     case 6: goto l_C1F3;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_imm(0x28);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_imm(0x00);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(nmi_enable);
 l_C1D0:
     ora_imm(0x02);
 l_C1D2:
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
 l_C1D5:
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
 l_C1DA:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0xB0);
     sec();
     sbc_zp(irq_line_latch);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
 l_C1E5:
     ldx_zp(irq_effect_index);
     lda_zp(menu_split);
@@ -255,21 +249,21 @@ void func_C200_body(int entry) {
     case 2: goto l_C220;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
 l_C203:
     lda_imm(0x22);
 l_C205:
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
 l_C208:
     lda_imm(0xC0);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(nmi_enable);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0xB0);
 l_C219:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
 l_C21C:
     lda_zp(menu_split);
     if (beq()) return tail(func_C1BE);
@@ -277,7 +271,7 @@ l_C220:
     lda_zp(menu_split_line);
     sec();
     sbc_imm(0xB0);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
     lda_abs(irq_handler_lo + 1);
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 1);
@@ -314,9 +308,9 @@ void func_C235_body(int entry) {
     case 3: goto l_C244;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_imm(0x20);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(scroll_x_latch);
     lsr_a();
 l_C240:
@@ -325,18 +319,18 @@ l_C241:
     lsr_a();
     and_imm(0x1F);
 l_C244:
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(nmi_enable);
     and_imm(0xFC);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_zp(scroll_x_latch);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0xC0);
     sec();
     sbc_zp(irq_line_latch);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
     lda_abs(irq_handler_lo + 6);
     sta_zp(irq_vector);  // $C265
     lda_abs(irq_handler_hi + 6);
@@ -368,24 +362,24 @@ void func_C26F_body(int entry) {
     case 2: goto l_C285;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_imm(0x23);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(scroll_x_latch);
 l_C279:
     lsr_a();
     lsr_a();
     lsr_a();
     and_imm(0x1F);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(nmi_enable);
     and_imm(0xFC);
 l_C285:
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_zp(scroll_x_latch);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0xC0);
-    sta_abs(kPpuScroll);  // $C28F
+    sta_abs(PPUSCROLL);  // $C28F
     // The two bytes after this jump, up to $C297, are never executed.
     return jmp(func_C4BA);
 }
@@ -398,7 +392,7 @@ REGISTER_ROUTINE(func_C285, 0xC285, kFixedBank);
 
 void func_C28F() {
     ENTER_ROUTINE();
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     return jmp(func_C4BA);
 }
 REGISTER_ROUTINE(func_C28F, 0xC28F, kFixedBank);
@@ -418,7 +412,7 @@ void func_C297_body(int entry) {
     case 3: goto l_C2C2;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_zp(scroll_x_latch);
     eor_imm(0xFF);
     clc();
@@ -437,17 +431,17 @@ l_C2A9:
     and_imm(0xFC);
 l_C2B1:
     ora_zp(irq_vector + 1);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_zp(irq_vector);
 l_C2B8:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x58);
 l_C2BD:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
 l_C2C0:
     lda_imm(0x40);
 l_C2C2:
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
     lda_abs(irq_handler_lo + 8);
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 8);  // $C2CA
@@ -493,13 +487,13 @@ void func_C2D2_body(int entry) {
     case 5: goto l_C2F5;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_zp(scroll_nt_latch);
     and_imm(0x01);
     asl_a();
     asl_a();
     ora_imm(0x22);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(scroll_x_latch);
     lsr_a();
     lsr_a();
@@ -507,19 +501,19 @@ void func_C2D2_body(int entry) {
 l_C2E5:
     and_imm(0x1F);
     ora_imm(0x60);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(scroll_nt_latch);
 l_C2EE:
     and_imm(0x03);
 l_C2F0:
     ora_zp(nmi_enable);
 l_C2F2:
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
 l_C2F5:
     lda_zp(scroll_x_latch);
-    sta_abs(kPpuScroll);  // $C2F7
+    sta_abs(PPUSCROLL);  // $C2F7
     lda_imm(0x98);        // $C2FA
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     return jmp(func_C4BA);  // $C2FF
 }
 ENTRY_WRAPPER(func_C2D2, func_C2D2_body, 0)
@@ -537,9 +531,9 @@ REGISTER_ROUTINE(func_C2F5, 0xC2F5, kFixedBank);
 
 void func_C2F7() {
     ENTER_ROUTINE();
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x98);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     return jmp(func_C4BA);
 }
 REGISTER_ROUTINE(func_C2F7, 0xC2F7, kFixedBank);
@@ -547,7 +541,7 @@ REGISTER_ROUTINE(func_C2F7, 0xC2F7, kFixedBank);
 void func_C2FA() {
     ENTER_ROUTINE();
     lda_imm(0x98);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     return jmp(func_C4BA);
 }
 REGISTER_ROUTINE(func_C2FA, 0xC2FA, kFixedBank);
@@ -567,7 +561,7 @@ void func_C302_body(int entry) {
     case 2: goto l_C30C;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
 l_C305:
     ldy_zp(split_row);
     lda_zp(split_scroll_x);
@@ -576,11 +570,11 @@ l_C309:
 l_C30C:
     clc();
     adc_absy(split_x_add_table);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_absy(split_y_table);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x0E);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
     lda_abs(irq_handler_lo + 10);
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 10);
@@ -615,12 +609,12 @@ void func_C32B_body(int entry) {
     case 5: goto l_C365;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     ldy_zp(split_row);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_absy(split_row_y_table);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     inc_zp(split_row);
     lda_zp(split_row);
     cmp_imm(0x03);
@@ -628,7 +622,7 @@ l_C341:
     if (beq()) goto l_C355;
 l_C343:
     lda_imm(0x20);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
     lda_abs(irq_handler_lo + 9);
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 9);
@@ -644,7 +638,7 @@ l_C35F:
     sec();
     sbc_imm(0xA0);
 l_C362:
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
 l_C365:
     lda_abs(irq_handler_lo + 1);
     sta_zp(irq_vector);
@@ -683,21 +677,21 @@ void func_C375_body(int entry) {
     case 2: goto l_C396;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_imm(0x21);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
 l_C37D:
     lda_imm(0x40);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(nmi_enable);
 l_C384:
     and_imm(0xFC);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
+    sta_abs(PPUSCROLL);
     lda_imm(0x4C);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
 l_C396:
     lda_abs(irq_handler_lo + 12);
     sta_zp(irq_vector);
@@ -723,20 +717,20 @@ void func_C3A3_body(int entry) {
     case 5: goto l_C3BC;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_zp(split2_scroll_x);
 l_C3A8:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x00);
 l_C3AD:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_zp(menu_split);
     if (beq()) goto l_C3C9;
     lda_zp(menu_split_line);
 l_C3B6:
     sec();
     sbc_imm(0xA0);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
 l_C3BC:
     lda_abs(irq_handler_lo + 1);
     sta_zp(irq_vector);  // $C3BF
@@ -789,32 +783,32 @@ void func_C3CC_body(int entry) {
     case 2: goto l_C3FB;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_zp(split2_nametable);
     asl_a();
 l_C3D2:
     asl_a();
     ora_imm(0x20);
 l_C3D5:
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(split2_scroll_x);
     lsr_a();
     lsr_a();
     lsr_a();
     ora_imm(0xE0);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
     lda_zp(split2_scroll_x);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_zp(irq_line_latch);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_zp(nmi_enable);
     ora_zp(split2_nametable);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_imm(0xAE);
     sec();
     sbc_zp(irq_line_latch);
 l_C3F8:
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
 l_C3FB:
     lda_abs(irq_handler_lo + 14);
     sta_zp(irq_vector);  // $C3FE
@@ -888,25 +882,25 @@ l_C411:
     if (bne()) goto l_C417;
     return jmp(func_C152);  // $C414
 l_C417:
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_imm(0x22);
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
 l_C41F:
     lda_imm(0xC0);
 l_C421:
-    sta_abs(kPpuAddr);
+    sta_abs(PPUADDR);
 l_C424:
     lda_zp(nmi_enable);
 l_C426:
     and_imm(0xFC);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
 l_C430:
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_zp(menu_split);
     if (beq()) goto l_C447;
-    stx_abs(kMmc3IrqLatch);
+    stx_abs(MMC3_IRQ_LATCH);
     lda_abs(irq_handler_lo + 1);
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 1);
@@ -953,15 +947,15 @@ void func_C44A_body(int entry) {
     case 2: goto l_C457;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
 l_C44D:
     lda_zp(split_scroll_x);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
 l_C457:
     lda_imm(0x30);
-    sta_abs(kMmc3IrqLatch);
+    sta_abs(MMC3_IRQ_LATCH);
     lda_abs(irq_handler_lo + 16);
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 16);
@@ -983,16 +977,16 @@ void func_C469_body(int entry) {
     case 1: goto l_C485;
     default: break;
     }
-    lda_abs(kPpuStatus);
+    lda_abs(PPUSTATUS);
     lda_zp(split2_scroll_x);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_imm(0x00);
-    sta_abs(kPpuScroll);
+    sta_abs(PPUSCROLL);
     lda_zp(nmi_enable);
 l_C478:
     and_imm(0xFC);
     ora_zp(split2_nametable);
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
     lda_imm(0x66);
     sta_zp(chr_bank_shadow);
     lda_imm(0x72);
@@ -1000,7 +994,7 @@ l_C485:
     sta_zp(chr_bank_shadow + 1);
     if (!jsr(0xC487, func_FF45)) return;
     lda_zp(bank_select_shadow);
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
     lda_imm(0x78);
     sta_zp(chr_bank_shadow);
     lda_imm(0x7A);
@@ -1041,14 +1035,14 @@ l_C4A8:
 l_C4AA:
     if (!jsr(0xC4AA, func_FF45)) return;
     lda_zp(bank_select_shadow);
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
     pla();
     sta_zp(chr_bank_shadow + 1);
     pla();
     sta_zp(chr_bank_shadow);
     inc_zp(chr_update_flag);
     // $C4BA
-    sta_abs(kMmc3IrqDisable);
+    sta_abs(MMC3_IRQ_DISABLE);
     pla();
     tay();
     pla();
@@ -1078,7 +1072,7 @@ void func_C4BA_body(int entry) {
     case 2: goto l_C4C0;
     default: break;
     }
-    sta_abs(kMmc3IrqDisable);
+    sta_abs(MMC3_IRQ_DISABLE);
     pla();  // $C4BD
 l_C4BE:
     tay();

@@ -4,20 +4,13 @@
 // falls into the scheduler loop, which dispatches the lowest-numbered runnable channel of
 // channel_table. Each task runs on a fiber of its own: starting a new task and resuming a
 // suspended one are the two places where the loop switches to a fiber.
+#include "game/hw.h"
 #include "game/kernel/k2.h"
 #include "game/ram.h"
 #include "runtime/fiber.h"
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint16_t PPUCTRL = 0x2000;
-constexpr uint16_t PPUMASK = 0x2001;
-constexpr uint16_t PPUSTATUS = 0x2002;
-constexpr uint16_t PPUADDR = 0x2006;
-constexpr uint16_t DMC_CTRL = 0x4010;
-constexpr uint16_t APU_STATUS = 0x4015;
-constexpr uint16_t APU_FRAME = 0x4017;
-constexpr uint16_t MMC3_MIRRORING = 0xA000;
 
 // Set by scheduler_request_stop; checked where the loop starts a scan.
 bool s_stop_requested = false;

@@ -2,13 +2,12 @@
 // in an eight-slot ring ($88 = free slot); once per frame, after the NMI, the service maps
 // the sound driver's two banks, hands every queued id to the driver, runs the driver's
 // update once and puts the game's banks back through $FF6B.
+#include "game/hw.h"
 #include "game/kernel/k1.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint16_t kMmc3BankSelect = 0x8000;
-constexpr uint16_t kMmc3BankData = 0x8001;
 constexpr uint16_t kDriverUpdate = 0x8000;   // sound driver, 8 KB bank 22 at $8000
 constexpr uint16_t kDriverRequest = 0x8003;
 constexpr uint8_t kEmptySlot = 0x88;
@@ -116,13 +115,13 @@ void func_FF90() {
     lda_zp(bank_switching);
     if (bne()) goto l_FFCC;
     lda_imm(6);
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
     lda_imm(0x16);
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
     lda_imm(7);
-    sta_abs(kMmc3BankSelect);
+    sta_abs(MMC3_BANK_SELECT);
     lda_imm(0x17);
-    sta_abs(kMmc3BankData);
+    sta_abs(MMC3_BANK_DATA);
 l_FFA8:
     ldx_zp(sound_queue_read);
     lda_zpx(sound_queue);

@@ -5,6 +5,7 @@
 // routines carry it, each from its own first address to the end. They are the instances
 // of one template below: a copy holds the code from its start on, so a jump to an address
 // the copy holds is a loop inside it and a jump to an earlier one leaves the copy.
+#include "game/hw.h"
 #include "game/kernel/k1.h"
 #include "game/kernel/k2.h"
 #include "game/kernel/k3.h"
@@ -14,8 +15,6 @@
 
 namespace {
 constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
-constexpr uint16_t kPpuCtrl = 0x2000;
-constexpr uint16_t kMmc3Mirroring = 0xA000;  // bit 0: 1 horizontal, 0 vertical
 
 // Entry labels of func_C8FF_body, by selector.
 constexpr uint16_t kC8FFLabels[131] = {
@@ -192,7 +191,7 @@ l_C8D0:
 l_C8D2:
     txs();
     lda_zp(zp(nmi_enable));
-    sta_abs(kPpuCtrl);
+    sta_abs(PPUCTRL);
 l_C8D8:
     jsr_task(0xC8D8, func_FF21);
     lda_imm(0x88);
@@ -244,7 +243,7 @@ l_C91A:
     if (!jsr(0xC91A, func_C628)) return;
 l_C91D:
     lda_imm(0x01);
-    sta_abs(kMmc3Mirroring);
+    sta_abs(MMC3_MIRRORING);
 l_C922:
     lda_imm(0x00);
 l_C924:
@@ -331,7 +330,7 @@ l_C986:
     dex();
     ldy_imm(0x26);
 l_C991:
-    stx_abs(kMmc3Mirroring);
+    stx_abs(MMC3_MIRRORING);
     sty_zp(zp(menu_nt_hi));
     pla();
     and_imm(0x1F);

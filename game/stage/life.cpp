@@ -1,5 +1,6 @@
 // Restart of a stage after a lost life, from the last checkpoint the player has reached,
 // and the energy fill helper that sits beside it.
+#include "game/hw.h"
 #include "game/kernel/k1.h"
 #include "game/kernel/k2.h"
 #include "game/kernel/k3.h"
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
-constexpr uint16_t kMmc3Mirroring = 0xA000;  // bit 0: 1 horizontal, 0 vertical
 }  // namespace
 
 // $CC18: restart from the last checkpoint screen the player reached. Progress through the
@@ -124,7 +124,7 @@ l_CC8E:
     dex();
     ldy_imm(0x26);
 l_CC99:
-    stx_abs(kMmc3Mirroring);
+    stx_abs(MMC3_MIRRORING);
     sty_zp(zp(menu_nt_hi));
     pla();
     and_imm(0x1F);
