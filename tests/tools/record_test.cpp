@@ -13,6 +13,7 @@
 
 #include "runtime/cpu.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_dir.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
 
@@ -20,18 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/brivantis_record_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string file(const char* name) const { return (path / name).string(); }
-};
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path);
