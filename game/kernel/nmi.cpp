@@ -10,13 +10,12 @@
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
 // Raster handler addresses, low and high bytes, indexed by effect number.
 constexpr uint16_t irq_handler_table_lo = 0xC4C8;
 constexpr uint16_t irq_handler_table_hi = 0xC4DA;
 constexpr uint16_t kPostNmi = 0xC121;
-constexpr uint8_t kState = zp(channel_table + task_state);
-constexpr uint8_t kTimer = zp(channel_table + task_timer);
+constexpr uint8_t kState = channel_table + task_state;
+constexpr uint8_t kTimer = channel_table + task_timer;
 }  // namespace
 
 void func_C000_body(int entry) {
@@ -108,7 +107,7 @@ l_C005:
 l_C006:
     lda_abs(PPUSTATUS);
 l_C009:
-    lda_zp(zp(nmi_enable));
+    lda_zp(nmi_enable);
     and_imm(0x7F);
 l_C00D:
     sta_abs(PPUCTRL);
@@ -117,39 +116,39 @@ l_C010:
     sta_abs(PPUMASK);
     // A busy frame commits nothing: the previous latches, OAM, VRAM and palette stay.
 l_C015:
-    lda_zp(zp(frame_busy));
+    lda_zp(frame_busy);
 l_C017:
-    ora_zp(zp(zp_9a));
+    ora_zp(zp_9a);
     if (bne()) goto l_C08E;
-    lda_zp(zp(scroll_x));
+    lda_zp(scroll_x);
 l_C01D:
-    sta_zp(zp(scroll_x_latch));
-    lda_zp(zp(scroll_nt));
-    sta_zp(zp(scroll_nt_latch));
+    sta_zp(scroll_x_latch);
+    lda_zp(scroll_nt);
+    sta_zp(scroll_nt_latch);
 l_C023:
-    lda_zp(zp(screen_mode));
-    sta_zp(zp(irq_effect_index));
+    lda_zp(screen_mode);
+    sta_zp(irq_effect_index);
     // While the weapon menu's split is open the menu sets irq_line_latch itself.
-    lda_zp(zp(menu_split));
+    lda_zp(menu_split);
 l_C029:
     if (bne()) goto l_C02F;
-    lda_zp(zp(irq_scanline));
-    sta_zp(zp(irq_line_latch));
+    lda_zp(irq_scanline);
+    sta_zp(irq_line_latch);
 l_C02F:
     lda_imm(0x00);
 l_C031:
     sta_abs(OAMADDR);
     lda_imm(0x02);
     sta_abs(OAMDMA);
-    lda_zp(zp(ppu_update_flag));
+    lda_zp(ppu_update_flag);
     if (beq()) goto l_C040;
     if (!jsr(0xC03D, func_C4F8)) return;
     // Column records: the same list once more with VRAM increment 32.
 l_C040:
-    lda_zp(zp(ppu_column_flag));
+    lda_zp(ppu_column_flag);
 l_C042:
     if (beq()) goto l_C05B;
-    lda_zp(zp(nmi_enable));
+    lda_zp(nmi_enable);
 l_C046:
     and_imm(0x7F);
 l_C048:
@@ -157,19 +156,19 @@ l_C048:
 l_C04A:
     sta_abs(PPUCTRL);
     ldx_imm(0x00);
-    stx_zp(zp(ppu_column_flag));
+    stx_zp(ppu_column_flag);
     if (!jsr(0xC051, func_C4FC)) return;
-    lda_zp(zp(nmi_enable));
+    lda_zp(nmi_enable);
     and_imm(0x7F);
     sta_abs(PPUCTRL);
     // Palette upload; the PPU address is left at $0000.
 l_C05B:
-    lda_zp(zp(palette_upload_flag));
+    lda_zp(palette_upload_flag);
 l_C05D:
     if (beq()) goto l_C08E;
 l_C05F:
     lda_imm(0x00);
-    sta_zp(zp(palette_upload_flag));
+    sta_zp(palette_upload_flag);
     lda_abs(PPUSTATUS);
     ldy_imm(0x3F);
 l_C068:
@@ -199,12 +198,12 @@ l_C088:
     sta_abs(PPUADDR);
     // Scroll: raster effect 2 starts the frame at its own horizontal scroll.
 l_C08E:
-    lda_zp(zp(irq_effect_index));
+    lda_zp(irq_effect_index);
     cmp_imm(0x02);
     if (bne()) goto l_C0A2;
     lda_abs(PPUSTATUS);
 l_C098:
-    lda_zp(zp(nmi_split_scroll_x));
+    lda_zp(nmi_split_scroll_x);
     sta_abs(PPUSCROLL);
 l_C09D:
     lda_imm(0x00);
@@ -213,51 +212,51 @@ l_C0A0:
 l_C0A2:
     lda_abs(PPUSTATUS);
 l_C0A5:
-    lda_zp(zp(scroll_x_latch));
+    lda_zp(scroll_x_latch);
     sta_abs(PPUSCROLL);
 l_C0AA:
-    lda_zp(zp(scroll_y));
+    lda_zp(scroll_y);
 l_C0AC:
     sta_abs(PPUSCROLL);
     // Picture on again with the committed name table; NMI back on as the game wants it.
-    lda_zp(zp(ppumask_shadow));
+    lda_zp(ppumask_shadow);
     sta_abs(PPUMASK);
 l_C0B8:
-    lda_zp(zp(scroll_nt_latch));
+    lda_zp(scroll_nt_latch);
 l_C0BB:
     and_imm(0x03);
 l_C0BD:
-    ora_zp(zp(nmi_enable));
+    ora_zp(nmi_enable);
 l_C0C0:
     sta_abs(PPUCTRL);
 l_C0C2:
     if (!jsr(0xC0C2, func_FF41)) return;
 l_C0C8:
-    lda_zp(zp(bank_select_shadow));
+    lda_zp(bank_select_shadow);
     sta_abs(MMC3_BANK_SELECT);
     // MMC3 IRQ: latch and reload the line, then $E000 (off) or $E001 (on) by irq_enable.
 l_C0CD:
-    lda_zp(zp(irq_line_latch));
+    lda_zp(irq_line_latch);
 l_C0CF:
     sta_abs(MMC3_IRQ_LATCH);
 l_C0D1:
     sta_abs(MMC3_IRQ_RELOAD);
 l_C0D9:
-    ldx_zp(zp(irq_enable));
+    ldx_zp(irq_enable);
     sta_absx(MMC3_IRQ_DISABLE);
 l_C0DD:
-    lda_zp(zp(irq_enable));
+    lda_zp(irq_enable);
 l_C0E0:
     if (beq()) goto l_C100;
     // The frame's raster handler; handler 1 when the menu split is at or above the line.
-    ldx_zp(zp(irq_effect_index));
+    ldx_zp(irq_effect_index);
 l_C0E7:
-    lda_zp(zp(menu_split));
+    lda_zp(menu_split);
 l_C0E9:
     if (beq()) goto l_C0F8;
-    lda_zp(zp(irq_line_latch));
+    lda_zp(irq_line_latch);
 l_C0ED:
-    cmp_zp(zp(menu_split_line));
+    cmp_zp(menu_split_line);
 l_C0EE:
     if (bcc()) goto l_C0F8;
 l_C0F0:
@@ -265,18 +264,18 @@ l_C0F0:
 l_C0F8:
     lda_absx(irq_handler_table_lo);
 l_C0FA:
-    sta_zp(zp(irq_vector));
+    sta_zp(irq_vector);
 l_C0FE:
     lda_absx(irq_handler_table_hi);
 l_C0FF:
-    sta_zp(zp(irq_vector + 1));
+    sta_zp(irq_vector + 1);
     // Count the frame and tell the scheduler to rescan.
 l_C100:
-    inc_zp(zp(nmi_counter));
+    inc_zp(nmi_counter);
 l_C101:
     lda_imm(0xFF);
 l_C102:
-    sta_zp(zp(sched_rescan));
+    sta_zp(sched_rescan);
     // Sleeping channels count down; a timer reaching 0 makes the channel ready.
 l_C103:
     ldx_imm(0x00);
@@ -299,9 +298,9 @@ l_C10F:
 l_C112:
     tsx();
     lda_absx(0x0106);
-    sta_zp(zp(nmi_return_addr));
+    sta_zp(nmi_return_addr);
     lda_absx(0x0107);
-    sta_zp(zp(nmi_return_addr + 1));
+    sta_zp(nmi_return_addr + 1);
     lda_imm(static_cast<uint8_t>(kPostNmi));
     sta_absx(0x0106);
     lda_imm(static_cast<uint8_t>(kPostNmi >> 8));
@@ -484,11 +483,11 @@ l_C126:
     tya();
     pha();
     tsx();
-    lda_zp(zp(nmi_return_addr));
+    lda_zp(nmi_return_addr);
     sec();
     sbc_imm(0x01);
     sta_absx(0x0105);
-    lda_zp(zp(nmi_return_addr + 1));
+    lda_zp(nmi_return_addr + 1);
     sbc_imm(0x00);
     sta_absx(0x0106);
     if (!jsr(0xC139, func_FF90)) return;

@@ -6,7 +6,6 @@
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
 // ROM tables of the fixed bank: 12 drifting sprites; two sets of 8 parallax sprites.
 constexpr uint16_t drift_sprite_table = 0xC6D8;
 constexpr uint16_t parallax_sprite_table = 0xC708;
@@ -30,7 +29,7 @@ void func_C4F8_body(int entry) {
     default: break;
     }
     ldx_imm(0x00);
-    stx_zp(zp(ppu_update_flag));
+    stx_zp(ppu_update_flag);
 l_C4FC:
     lda_absx(ppu_update_buffer);
 l_C4FF:
@@ -114,13 +113,13 @@ REGISTER_ROUTINE(func_C51C, 0xC51C, kFixedBank);
 void func_C51F() {
     ENTER_ROUTINE();
     and_imm(0x11);
-    sta_zp(zp(nmi_enable));
+    sta_zp(nmi_enable);
     sta_abs(PPUCTRL);
     return rts();
 }
 void func_C52B() {
     ENTER_ROUTINE();
-    sta_zp(zp(nmi_enable));
+    sta_zp(nmi_enable);
     sta_abs(PPUCTRL);
     return rts();
 }
@@ -142,9 +141,9 @@ void func_C531_body(int entry) {
     case 2: goto l_C53A;
     default: break;
     }
-    inc_zp(zp(frame_busy));
+    inc_zp(frame_busy);
     lda_imm(0x00);
-    sta_zp(zp(ppumask_shadow));
+    sta_zp(ppumask_shadow);
 l_C537:
     sta_abs(PPUMASK);
 l_C53A:
@@ -168,9 +167,9 @@ REGISTER_ROUTINE(func_C53A, 0xC53A, kFixedBank);
 // $C53B: picture on (background and sprites, both clipped in the leftmost 8 pixels).
 void func_C53B() {
     ENTER_ROUTINE();
-    dec_zp(zp(frame_busy));
+    dec_zp(frame_busy);
     lda_imm(0x18);
-    sta_zp(zp(ppumask_shadow));
+    sta_zp(ppumask_shadow);
     sta_abs(PPUMASK);
     return rts();
 }
@@ -193,28 +192,28 @@ void func_C59D_body(int entry) {
     case 9: goto l_C5E0;
     default: break;
     }
-    sta_zp(zp(tmp_00));
-    stx_zp(zp(tmp_01));
-    sty_zp(zp(tmp_02));
+    sta_zp(tmp_00);
+    stx_zp(tmp_01);
+    sty_zp(tmp_02);
     lda_abs(PPUSTATUS);
-    lda_zp(zp(nmi_enable));
+    lda_zp(nmi_enable);
 l_C5A8:
     and_imm(0xFE);
 l_C5AA:
     sta_abs(PPUCTRL);
-    lda_zp(zp(tmp_00));
+    lda_zp(tmp_00);
     sta_abs(PPUADDR);
     ldy_imm(0x00);
 l_C5B4:
     sty_abs(PPUADDR);
     ldx_imm(0x04);
-    lda_zp(zp(tmp_00));
+    lda_zp(tmp_00);
     cmp_imm(0x20);
     if (bcs()) goto l_C5C1;
 l_C5BF:
-    ldx_zp(zp(tmp_02));
+    ldx_zp(tmp_02);
 l_C5C1:
-    lda_zp(zp(tmp_01));
+    lda_zp(tmp_01);
 l_C5C3:
     sta_abs(PPUDATA);
 l_C5C6:
@@ -222,8 +221,8 @@ l_C5C6:
     if (bne_back()) goto l_C5C3;
     dex();
     if (bne_back()) goto l_C5C3;
-    ldy_zp(zp(tmp_02));
-    lda_zp(zp(tmp_00));
+    ldy_zp(tmp_02);
+    lda_zp(tmp_00);
 l_C5D0:
     cmp_imm(0x20);
     if (bcc()) goto l_C5E6;
@@ -237,7 +236,7 @@ l_C5E0:
     dex();
     if (bne_back()) goto l_C5E0;
 l_C5E6:
-    ldx_zp(zp(tmp_01));
+    ldx_zp(tmp_01);
     return rts();
 }
 ENTRY_WRAPPER(func_C59D, func_C59D_body, 0)
@@ -263,7 +262,7 @@ REGISTER_ROUTINE(func_C5E0, 0xC5E0, kFixedBank);
 
 void func_C5E6() {
     ENTER_ROUTINE();
-    ldx_zp(zp(tmp_01));
+    ldx_zp(tmp_01);
     return rts();
 }
 REGISTER_ROUTINE(func_C5E6, 0xC5E6, kFixedBank);
@@ -319,26 +318,26 @@ void func_C5E9_body(int entry) {
     case 46: goto l_C696;
     default: break;
     }
-    lda_zp(zp(player_state));
+    lda_zp(player_state);
 l_C5EB:
     cmp_imm(0x07);
     if (bne()) goto l_C5F5;
     ldx_imm(0x6C);
 l_C5F1:
-    stx_zp(zp(oam_index));
+    stx_zp(oam_index);
     if (bne()) goto l_C60A;
 l_C5F5:
-    ldx_zp(zp(oam_index));
+    ldx_zp(oam_index);
     cpx_imm(0x04);
     if (bne()) goto l_C600;
     lda_imm(0xF8);
     sta_abs(oam_buffer);
 l_C600:
-    lda_zp(zp(menu_split));
+    lda_zp(menu_split);
 l_C602:
     if (bne()) goto l_C60A;
 l_C604:
-    lda_zp(zp(zp_72));
+    lda_zp(zp_72);
 l_C606:
     if (beq()) goto l_C60A;
 l_C608:
@@ -356,13 +355,13 @@ l_C611:
     inx();
 l_C613:
     if (bne_back()) goto l_C60C;
-    lda_zp(zp(menu_split));
+    lda_zp(menu_split);
     if (bne()) goto l_C627;
-    lda_zp(zp(zp_71));
+    lda_zp(zp_71);
     if (bne()) goto l_C63E;
-    lda_zp(zp(zp_72));
+    lda_zp(zp_72);
     if (bne()) goto l_C669;
-    lda_zp(zp(screen_mode));
+    lda_zp(screen_mode);
     cmp_imm(0x02);
     if (beq()) goto l_C696;
 l_C627:
@@ -379,14 +378,14 @@ l_C62F:
     dex();
     if (bne_back()) goto l_C62A;
     lda_imm(0x00);
-    sta_zp(zp(zp_71));
-    sta_zp(zp(zp_72));
+    sta_zp(zp_71);
+    sta_zp(zp_72);
     return rts();
 
     // Load the drifting sprites from the table, last sprite first.
 l_C63E:
     lda_imm(0x00);
-    sta_zp(zp(zp_71));
+    sta_zp(zp_71);
     ldx_imm(0x2F);
 l_C644:
     lda_absx(drift_sprite_table);
@@ -395,10 +394,10 @@ l_C644:
     if (bpl_back()) goto l_C644;
 l_C64D:
     lda_imm(0xFC);
-    sta_zp(zp(zp_72));
+    sta_zp(zp_72);
 l_C660:
     lda_imm(0x30);
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     return rts();
 
     // Drift: sprites 0-5 one pixel left per call, sprites 6-11 every second call.
@@ -411,7 +410,7 @@ l_C66B:
     dex();
     dex();
     if (bpl_back()) goto l_C66B;
-    lda_zp(zp(frame_counter));
+    lda_zp(frame_counter);
     lsr_a();
     if (bcs()) goto l_C691;
 l_C680:
@@ -428,22 +427,22 @@ l_C68D:
     if (bpl_back()) goto l_C682;
 l_C691:
     lda_imm(0x30);
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     return rts();
 
     // Parallax: x less a quarter of the camera position; set by the frame counter's parity.
 l_C696:
-    lda_zp(zp(camera_screen));
-    sta_zp(zp(tmp_00));
-    lda_zp(zp(scroll_x));
+    lda_zp(camera_screen);
+    sta_zp(tmp_00);
+    lda_zp(scroll_x);
 l_C69C:
-    lsr_zp(zp(tmp_00));
+    lsr_zp(tmp_00);
     ror_a();
-    lsr_zp(zp(tmp_00));
+    lsr_zp(tmp_00);
     ror_a();
 l_C6A2:
-    sta_zp(zp(tmp_00));
-    lda_zp(zp(frame_counter));
+    sta_zp(tmp_00);
+    lda_zp(frame_counter);
     and_imm(0x01);
 l_C6A8:
     asl_a();
@@ -468,7 +467,7 @@ l_C6C4:
 l_C6C9:
     sec();
 l_C6CA:
-    sbc_zp(zp(tmp_00));
+    sbc_zp(tmp_00);
 l_C6CD:
     sta_absx(oam_buffer + 3);
 l_C6CE:
@@ -485,7 +484,7 @@ l_C6D1:
     dex();
     if (bpl_back()) goto l_C6B0;
     lda_imm(0x20);
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     return rts();
 }
 ENTRY_WRAPPER(func_C5E9, func_C5E9_body, 0)
@@ -591,25 +590,25 @@ l_C62A:
     dex();
     if (bne_back()) goto l_C62A;
     lda_imm(0x00);
-    sta_zp(zp(zp_71));
-    sta_zp(zp(zp_72));
+    sta_zp(zp_71);
+    sta_zp(zp_72);
     return rts();
 }
 void func_C666() {
     ENTER_ROUTINE();
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     return rts();
 }
 void func_C691() {
     ENTER_ROUTINE();
     lda_imm(0x30);
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     return rts();
 }
 void func_C6D3() {
     ENTER_ROUTINE();
     lda_imm(0x20);
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     return rts();
 }
 REGISTER_ROUTINE(func_C627, 0xC627, kFixedBank);

@@ -7,11 +7,10 @@
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
-constexpr uint8_t kState = zp(channel_table + task_state);
-constexpr uint8_t kTimer = zp(channel_table + task_timer);
-constexpr uint8_t kB82 = zp(channel_table + task_b82);
-constexpr uint8_t kB83 = zp(channel_table + task_b83);
+constexpr uint8_t kState = channel_table + task_state;
+constexpr uint8_t kTimer = channel_table + task_timer;
+constexpr uint8_t kB82 = channel_table + task_b82;
+constexpr uint8_t kB83 = channel_table + task_b83;
 }  // namespace
 
 // $FEF2: create a task on channel A at the entry address in sched_arg.
@@ -26,10 +25,10 @@ void func_FEF2_body(int entry) {
     }
     if (!jsr(0xFEF2, func_FF16)) return;
 l_FEF5:
-    lda_zp(zp(sched_arg));
+    lda_zp(sched_arg);
 l_FEF7:
     sta_zpx(kB82);
-    lda_zp(zp(sched_arg + 1));
+    lda_zp(sched_arg + 1);
     sta_zpx(kB83);
 l_FEFD:
     lda_imm(0x08);
@@ -111,7 +110,7 @@ REGISTER_ROUTINE(func_FF11, 0xFF11, kFixedBank);
 // $FF14: X := current_channel * 4; $FF16: X := A * 4 (A = X on return).
 void func_FF14() {
     ENTER_ROUTINE();
-    lda_zp(zp(current_channel));
+    lda_zp(current_channel);
     asl_a();
     asl_a();
     tax();
@@ -194,7 +193,7 @@ void func_FF21_body(int entry) {
     default: break;
     }
     lda_imm(0x01);
-    sta_zp(zp(sched_arg));
+    sta_zp(sched_arg);
 l_FF25:
     txa();
 l_FF26:
@@ -206,7 +205,7 @@ l_FF28:
     jsr_task(0xFF29, func_FF14);
     // Timer before state: the NMI never sees a sleeping channel with a stale timer.
 l_FF2C:
-    lda_zp(zp(sched_arg));
+    lda_zp(sched_arg);
     sta_zpx(kTimer);
     lda_imm(0x01);
 l_FF32:
@@ -280,17 +279,17 @@ void func_FF57_body(int entry) {
     }
     lda_imm(0x04);
 l_FF59:
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
 l_FF5B:
     if (!jsr(0xFF5B, func_C5E9)) return;
 l_FF5E:
     if (!jsr(0xFF5E, func_F034)) return;
 l_FF61:
     lda_imm(0x00);
-    sta_zp(zp(frame_busy));
+    sta_zp(frame_busy);
 l_FF65:
     jsr_task(0xFF65, func_FF21);
-    inc_zp(zp(frame_busy));
+    inc_zp(frame_busy);
 l_FF6A:
     return rts();
 }
@@ -308,7 +307,7 @@ REGISTER_ROUTINE(func_FF61, 0xFF61, kFixedBank);
 void func_FF65() {
     ENTER_ROUTINE();
     jsr_task(0xFF65, func_FF21);
-    inc_zp(zp(frame_busy));
+    inc_zp(frame_busy);
     return rts();
 }
 void func_FF6A() {
@@ -329,20 +328,20 @@ void func_FD52_body(int entry) {
     }
     lda_imm(0x80);
 l_FD54:
-    sta_zp(zp(sequence_flag));
+    sta_zp(sequence_flag);
 l_FD56:
-    lda_zp(zp(prg_r7));
+    lda_zp(prg_r7);
     pha();
     lda_imm(0x0C);
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
 l_FD5D:
     if (!jsr(0xFD5D, func_FF5B)) return;
     lda_imm(0x00);
-    sta_zp(zp(sequence_flag));
+    sta_zp(sequence_flag);
     lda_imm(0x18);
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     pla();
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     return jmp(func_FF6B);
 }
 ENTRY_WRAPPER(func_FD52, func_FD52_body, 0)
@@ -362,18 +361,18 @@ void func_FD6E_body(int entry) {
     case 3: goto l_FD70;
     default: break;
     }
-    lda_zp(zp(prg_r6));
+    lda_zp(prg_r6);
 l_FD70:
     pha();
-    lda_zp(zp(prg_r7));
+    lda_zp(prg_r7);
     pha();
     if (!jsr(0xFD74, func_FF57)) return;
 l_FD77:
     pla();
 l_FD78:
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     pla();
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     return jmp(func_FF6B);
 }
 ENTRY_WRAPPER(func_FD6E, func_FD6E_body, 0)
@@ -393,10 +392,10 @@ void func_FD80_body(int entry) {
     case 3: goto l_FD83;
     default: break;
     }
-    lda_zp(zp(prg_r6));
+    lda_zp(prg_r6);
     pha();
 l_FD83:
-    lda_zp(zp(prg_r7));
+    lda_zp(prg_r7);
 l_FD85:
     pha();
 l_FD86:
@@ -420,20 +419,20 @@ void func_FD8C_body(int entry) {
     case 3: goto l_FD9E;
     default: break;
     }
-    stx_zp(zp(tmp_0f));
-    lda_zp(zp(prg_r7));
+    stx_zp(tmp_0f);
+    lda_zp(prg_r7);
     pha();
     lda_imm(0x0E);
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xFD95, func_FF6B)) return;
-    ldx_zp(zp(text_index));
+    ldx_zp(text_index);
     if (!jsr_addr(0xFD9A, 0xA006)) return;
 l_FD9D:
     pla();
 l_FD9E:
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xFDA0, func_FF6B)) return;
-    ldx_zp(zp(tmp_0f));
+    ldx_zp(tmp_0f);
 l_FDA5:
     return rts();
 }
@@ -457,14 +456,14 @@ void func_FDA6_body(int entry) {
     case 3: goto l_FDA8;
     default: break;
     }
-    stx_zp(zp(tmp_0f));
+    stx_zp(tmp_0f);
 l_FDA8:
-    lda_zp(zp(prg_r7));
+    lda_zp(prg_r7);
 l_FDAA:
     pha();
 l_FDAB:
     lda_imm(0x0E);
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xFDAF, func_FF6B)) return;
     if (!jsr_addr(0xFDB2, 0xA003)) return;
     return jmp(func_FD9D);

@@ -14,7 +14,6 @@
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
 
 // Entry labels of func_C8FF_body, by selector.
 constexpr uint16_t kC8FFLabels[131] = {
@@ -190,28 +189,28 @@ l_C8D0:
     ldx_imm(0xBF);
 l_C8D2:
     txs();
-    lda_zp(zp(nmi_enable));
+    lda_zp(nmi_enable);
     sta_abs(PPUCTRL);
 l_C8D8:
     jsr_task(0xC8D8, func_FF21);
     lda_imm(0x88);
-    sta_zp(zp(rng_state));
+    sta_zp(rng_state);
     cli();
     lda_imm(0x01);
-    sta_zp(zp(irq_enable));
+    sta_zp(irq_enable);
     lda_imm(0x00);
     if (!jsr(0xC8E6, func_F898)) return;
     lda_imm(0x40);
-    sta_zp(zp(gravity));
+    sta_zp(gravity);
     lda_imm(0x18);
 l_C8EF:
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     if (!jsr(0xC8F1, func_FF6B)) return;
     if (!jsr_addr(0xC8F4, 0x9009)) return;  // game start; may also leave by its own jumps
     lda_imm(0x9C);
-    sta_zp(zp(weapon_energy + 7));
+    sta_zp(weapon_energy + 7);
     lda_imm(0x02);
-    sta_zp(zp(lives));
+    sta_zp(lives);
 
     // Stage set-up: placements all available again, then a blank screen while the first
     // screen is streamed column by column.
@@ -228,13 +227,13 @@ l_C907:
 l_C909:
     lda_imm(0x00);
 l_C90B:
-    sta_zp(zp(frame_busy));
+    sta_zp(frame_busy);
 l_C90D:
     if (!jsr(0xC90D, func_C752)) return;
 l_C910:
     lda_imm(0x04);
 l_C912:
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
 l_C914:
     if (!jsr(0xC914, func_C5E9)) return;
 l_C917:
@@ -247,73 +246,73 @@ l_C91D:
 l_C922:
     lda_imm(0x00);
 l_C924:
-    sta_zp(zp(screen_mode));
+    sta_zp(screen_mode);
 l_C926:
     sta_abs(obj_flags);
 l_C929:
-    sta_zp(zp(scroll_nt));
+    sta_zp(scroll_nt);
 l_C92B:
-    sta_zp(zp(zp_71));
+    sta_zp(zp_71);
 l_C92D:
-    sta_zp(zp(zp_72));
+    sta_zp(zp_72);
 l_C92F:
-    sta_zp(zp(scroll_x));
+    sta_zp(scroll_x);
 l_C931:
-    sta_zp(zp(scroll_y));
+    sta_zp(scroll_y);
 l_C933:
-    sta_zp(zp(camera_screen));
+    sta_zp(camera_screen);
 l_C935:
-    sta_zp(zp(prev_scroll_x));
+    sta_zp(prev_scroll_x);
 l_C937:
     sta_abs(obj_x_screen);
 l_C93A:
     sta_abs(obj_y_screen);
-    sta_zp(zp(meter_slots));
+    sta_zp(meter_slots);
 l_C93F:
-    sta_zp(zp(meter_slots + 1));
+    sta_zp(meter_slots + 1);
 l_C941:
-    sta_zp(zp(meter_slots + 2));
+    sta_zp(meter_slots + 2);
 l_C943:
-    sta_zp(zp(spawn_index_right));
+    sta_zp(spawn_index_right);
 l_C945:
-    sta_zp(zp(spawn_index_left));
-    sta_zp(zp(sequence_flag));
+    sta_zp(spawn_index_left);
+    sta_zp(sequence_flag);
 l_C949:
-    sta_zp(zp(weapon));
-    sta_zp(zp(menu_page));
-    sta_zp(zp(menu_cursor));
+    sta_zp(weapon);
+    sta_zp(menu_page);
+    sta_zp(menu_cursor);
 l_C94F:
-    sta_zp(zp(furthest_screen));
+    sta_zp(furthest_screen);
 l_C951:
-    ldy_zp(zp(stage));
+    ldy_zp(stage);
 l_C953:
     lda_absy(stage_music_table);
 l_C956:
     if (!jsr(0xC956, func_F898)) return;
     lda_imm(0x01);
-    sta_zp(zp(game_mode));
-    sta_zp(zp(stream_dir));
-    sta_zp(zp(scroll_dir));
+    sta_zp(game_mode);
+    sta_zp(stream_dir);
+    sta_zp(scroll_dir);
 l_C961:
     lda_imm(0xFF);
-    sta_zp(zp(stream_screen));
+    sta_zp(stream_screen);
     lda_imm(0x1F);
-    sta_zp(zp(stream_column));
+    sta_zp(stream_column);
     // One column a frame, rightward, until screen 0 is done and column 0 of screen 1 too.
 l_C969:
     lda_imm(0x01);
-    sta_zp(zp(tmp_10));
+    sta_zp(tmp_10);
     if (!jsr(0xC96D, func_E4F1)) return;
 l_C970:
     jsr_task(0xC970, func_FF21);
 l_C973:
-    lda_zp(zp(stream_screen));
+    lda_zp(stream_screen);
 l_C975:
     if (beq_back()) goto l_C969;
     // Room 0: scroll axis and mirroring, where the weapon menu hides, its last screen.
-    lda_zp(zp(stage));
+    lda_zp(stage);
 l_C979:
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xC97B, func_FF6B)) return;
     lda_abs(room_table);
 l_C981:
@@ -321,7 +320,7 @@ l_C981:
 l_C982:
     and_imm(0xE0);
 l_C984:
-    sta_zp(zp(room_flags));
+    sta_zp(room_flags);
 l_C986:
     ldx_imm(0x01);
     ldy_imm(0x2A);
@@ -331,18 +330,18 @@ l_C986:
     ldy_imm(0x26);
 l_C991:
     stx_abs(MMC3_MIRRORING);
-    sty_zp(zp(menu_nt_hi));
+    sty_zp(menu_nt_hi);
     pla();
     and_imm(0x1F);
-    sta_zp(zp(room_last_offset));
+    sta_zp(room_last_offset);
     lda_imm(0x00);
-    sta_zp(zp(room_index));
-    sta_zp(zp(room_screen));
+    sta_zp(room_index);
+    sta_zp(room_screen);
 l_C9A1:
     if (!jsr(0xC9A1, func_C816)) return;
 l_C9A4:
     lda_imm(0x00);
-    sta_zp(zp(palette_upload_flag));
+    sta_zp(palette_upload_flag);
 l_C9A8:
     jsr_task(0xC9A8, func_FF21);
 l_C9AB:
@@ -355,15 +354,15 @@ l_C9B0:
     // Start of a life: full energy, the split for the weapon menu, the start display.
 l_C9B3:
     lda_imm(0x9C);
-    sta_zp(zp(weapon_energy));
+    sta_zp(weapon_energy);
     lda_imm(0xE8);
 l_C9B9:
-    sta_zp(zp(menu_split_line));
-    sta_zp(zp(irq_scanline));
+    sta_zp(menu_split_line);
+    sta_zp(irq_scanline);
 l_C9BD:
-    lda_zp(zp(camera_screen));
+    lda_zp(camera_screen);
     if (bne()) goto l_C9D3;
-    lda_zp(zp(stage));
+    lda_zp(stage);
     cmp_imm(0x02);
 l_C9C5:
     if (beq()) goto l_C9CB;
@@ -372,29 +371,29 @@ l_C9C7:
     if (bne()) goto l_C9D3;
 l_C9CB:
     lda_imm(0x9F);  // stages 2 and 9 open with the split of the slow background
-    sta_zp(zp(irq_scanline));
+    sta_zp(irq_scanline);
     lda_imm(0x02);
-    sta_zp(zp(screen_mode));
+    sta_zp(screen_mode);
 l_C9D3:
     lda_imm(0x74);
-    sta_zp(zp(chr_bank_shadow + 2));
+    sta_zp(chr_bank_shadow + 2);
 l_C9D7:
     lda_imm(0x75);
-    sta_zp(zp(chr_bank_shadow + 3));
+    sta_zp(chr_bank_shadow + 3);
 l_C9DB:
     if (!jsr(0xC9DB, func_FF3C)) return;
     lda_imm(0x30);
 l_C9E0:
     sta_abs(palette_buffer + 0x11);
 l_C9E3:
-    inc_zp(zp(palette_upload_flag));
+    inc_zp(palette_upload_flag);
     // 60 frames, the count on the stack: the start sprites show while frame_counter
     // bit 4 is set, every other sprite is hidden.
 l_C9E5:
     lda_imm(0x3C);
 l_C9E7:
     pha();
-    lda_zp(zp(frame_counter));
+    lda_zp(frame_counter);
     and_imm(0x10);
     if (beq()) goto l_CA10;
     ldx_imm(0x10);
@@ -421,7 +420,7 @@ l_CA08:
     if (bpl_back()) goto l_C9F0;
     lda_imm(0x14);
 l_CA10:
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     tax();
     lda_imm(0xF8);
 l_CA15:
@@ -434,21 +433,21 @@ l_CA1C:
     if (bne_back()) goto l_CA15;
     lda_imm(0x00);
 l_CA20:
-    sta_zp(zp(frame_busy));
+    sta_zp(frame_busy);
     jsr_task(0xCA22, func_FF21);
-    inc_zp(zp(frame_busy));
-    inc_zp(zp(frame_counter));
+    inc_zp(frame_busy);
+    inc_zp(frame_counter);
     pla();
     sec();
     sbc_imm(0x01);
     if (bne_back()) goto l_C9E7;
     lda_imm(0x0F);
     sta_abs(palette_buffer + 0x11);
-    inc_zp(zp(palette_upload_flag));
+    inc_zp(palette_upload_flag);
     lda_imm(0x00);
-    sta_zp(zp(chr_bank_shadow + 2));
+    sta_zp(chr_bank_shadow + 2);
     lda_imm(0x01);
-    sta_zp(zp(chr_bank_shadow + 3));
+    sta_zp(chr_bank_shadow + 3);
     if (!jsr(0xCA3E, func_FF3C)) return;
     // The player beams in: slot 0 in use, falling, entry animation, state 4.
 l_CA41:
@@ -474,18 +473,18 @@ l_CA55:
 l_CA68:
     if (!jsr(0xCA68, func_F835)) return;
     lda_imm(0x04);
-    sta_zp(zp(player_state));
+    sta_zp(player_state);
     lda_imm(0x80);
-    sta_zp(zp(meter_slots + 1));
+    sta_zp(meter_slots + 1);
 
     // One pass of the stage loop, one frame. The weapon menu opens on a new Start press
     // unless the player state or a live shot forbids it.
 l_CA73:
-    lda_zp(zp(joy1_pressed));
+    lda_zp(joy1_pressed);
     and_imm(0x10);
     if (beq()) goto l_CAB5;
 l_CA79:
-    lda_zp(zp(player_state));
+    lda_zp(player_state);
     cmp_imm(0x04);
     if (beq()) goto l_CAB5;
     cmp_imm(0x07);
@@ -494,7 +493,7 @@ l_CA83:
     cmp_imm(0x09);
 l_CA85:
     if (bcs()) goto l_CAB5;
-    lda_zp(zp(weapon));
+    lda_zp(weapon);
     sec();
     sbc_imm(0x06);
     if (bcc()) goto l_CA99;
@@ -511,27 +510,27 @@ l_CA99:
 l_CAA2:
     if (bmi()) goto l_CAB5;
 l_CAA4:
-    ldy_zp(zp(player_state));
+    ldy_zp(player_state);
     lda_absy(menu_lock_by_state);
 l_CAA9:
     if (bmi()) goto l_CAB5;
     lda_imm(0x02);
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
 l_CAAF:
     if (!jsr(0xCAAF, func_FF6B)) return;
     if (!jsr_addr(0xCAB2, 0xA003)) return;  // weapon menu, returns when it closes
 l_CAB5:
-    lda_zp(zp(stage));
-    sta_zp(zp(prg_r7));
+    lda_zp(stage);
+    sta_zp(prg_r7);
 l_CAB9:
     if (!jsr(0xCAB9, func_FF6B)) return;
     if (!jsr(0xCABC, func_CD34)) return;
 l_CABF:
-    lda_zp(zp(pending_player_state));
+    lda_zp(pending_player_state);
 l_CAC1:
     if (beq()) goto l_CAD7;
 l_CAC3:
-    sta_zp(zp(player_state));
+    sta_zp(player_state);
     cmp_imm(0x0E);
 l_CAC7:
     if (bne()) goto l_CAD3;
@@ -545,54 +544,54 @@ l_CAD0:
     if (!jsr(0xCAD0, func_F89A)) return;
 l_CAD3:
     lda_imm(0x00);
-    sta_zp(zp(pending_player_state));
+    sta_zp(pending_player_state);
 l_CAD7:
     if (!jsr(0xCAD7, func_E16A)) return;
-    lda_zp(zp(scroll_x));
+    lda_zp(scroll_x);
 l_CADC:
-    sta_zp(zp(prev_scroll_x));
-    sta_zp(zp(tmp_00));
+    sta_zp(prev_scroll_x);
+    sta_zp(tmp_00);
     // The split background of screen mode 2 scrolls at a quarter of the camera's speed.
-    lda_zp(zp(screen_mode));
+    lda_zp(screen_mode);
     cmp_imm(0x02);
     if (bne()) goto l_CAF2;
-    lda_zp(zp(camera_screen));
+    lda_zp(camera_screen);
     lsr_a();
-    ror_zp(zp(tmp_00));
+    ror_zp(tmp_00);
     lsr_a();
-    ror_zp(zp(tmp_00));
-    lda_zp(zp(tmp_00));
+    ror_zp(tmp_00);
+    lda_zp(tmp_00);
 l_CAF0:
-    sta_zp(zp(nmi_split_scroll_x));
+    sta_zp(nmi_split_scroll_x);
 l_CAF2:
     lda_abs(obj_x_screen);
-    cmp_zp(zp(furthest_screen));
+    cmp_zp(furthest_screen);
 l_CAF7:
     if (bcc()) goto l_CAFB;
-    sta_zp(zp(furthest_screen));
+    sta_zp(furthest_screen);
 l_CAFB:
     lda_abs(obj_x);
-    sta_zp(zp(prev_player_x));
+    sta_zp(prev_player_x);
 l_CB00:
     ldx_imm(0x1C);
 l_CB02:
-    stx_zp(zp(prg_r6));
+    stx_zp(prg_r6);
 l_CB04:
     inx();
 l_CB05:
-    stx_zp(zp(prg_r7));
+    stx_zp(prg_r7);
     if (!jsr(0xCB07, func_FF6B)) return;
     if (!jsr_addr(0xCB0A, 0x8000)) return;  // object engine, bank 28
     lda_imm(0x1A);
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
 l_CB11:
-    lda_zp(zp(stage));
-    sta_zp(zp(prg_r7));
+    lda_zp(stage);
+    sta_zp(prg_r7);
 l_CB15:
     if (!jsr(0xCB15, func_FF6B)) return;
     if (!jsr_addr(0xCB18, 0x9C00)) return;  // enemy spawner, bank 26
     lda_imm(0x09);
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     if (!jsr(0xCB1F, func_FF6B)) return;
     // The stage hooks of bank 9, in their fixed order.
     if (!jsr_addr(0xCB22, 0x8003)) return;
@@ -604,20 +603,20 @@ l_CB15:
     if (!jsr_addr(0xCB34, 0x8012)) return;
     if (!jsr(0xCB37, func_C798)) return;
     if (!jsr(0xCB3A, func_FF57)) return;  // draws the objects and waits for the frame
-    lda_zp(zp(zp_98));
+    lda_zp(zp_98);
     and_imm(0x02);
     if (beq()) goto l_CB49;
-    lda_zp(zp(joy2_held));
+    lda_zp(joy2_held);
     ora_imm(0x01);
-    sta_zp(zp(joy2_held));
+    sta_zp(joy2_held);
 l_CB49:
     if (!jsr(0xCB49, func_C7FB)) return;
 l_CB4C:
-    lda_zp(zp(zp_59));
+    lda_zp(zp_59);
     if (bne()) goto l_CB5B;
-    lda_zp(zp(death_done));
+    lda_zp(death_done);
     if (bne()) goto l_CB78;
-    lda_zp(zp(stage_exit_reason));
+    lda_zp(stage_exit_reason);
     if (bne()) goto l_CBCE;
     if constexpr (kStart <= 0xCA73) {
         jmp_label();
@@ -629,16 +628,16 @@ l_CB4C:
     // The front end's sequence after a cleared stage, then the stage it leaves in `stage`.
 l_CB5B:
     lda_imm(0x00);
-    sta_zp(zp(frame_busy));
-    sta_zp(zp(zp_71));
-    sta_zp(zp(zp_72));
-    sta_zp(zp(screen_mode));
+    sta_zp(frame_busy);
+    sta_zp(zp_71);
+    sta_zp(zp_72);
+    sta_zp(screen_mode);
 l_CB65:
-    sta_zp(zp(sequence_flag));
+    sta_zp(sequence_flag);
     lda_imm(0x18);
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     lda_imm(0x10);
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xCB6F, func_FF6B)) return;
     if (!jsr_addr(0xCB72, 0x9000)) return;
     if constexpr (kStart <= 0xC8FF) {
@@ -651,51 +650,51 @@ l_CB65:
     // Lost life: one life off in BCD; none left is the game over.
 l_CB78:
     lda_imm(0x00);
-    sta_zp(zp(death_done));
-    sta_zp(zp(sequence_flag));
-    lda_zp(zp(lives));
+    sta_zp(death_done);
+    sta_zp(sequence_flag);
+    lda_zp(lives);
     sec();
     sbc_imm(0x01);
     if (bcc()) goto l_CBB1;
 l_CB85:
-    sta_zp(zp(lives));
+    sta_zp(lives);
     and_imm(0x0F);
     cmp_imm(0x0F);
     if (bne()) goto l_CB94;
-    lda_zp(zp(lives));  // the low digit wrapped from 0: make it 9
+    lda_zp(lives);  // the low digit wrapped from 0: make it 9
     sec();
     sbc_imm(0x06);
-    sta_zp(zp(lives));
+    sta_zp(lives);
 l_CB94:
     lda_imm(0x00);
-    sta_zp(zp(frame_busy));
-    sta_zp(zp(zp_71));
-    sta_zp(zp(zp_72));
-    sta_zp(zp(screen_mode));
-    lda_zp(zp(progress_flags));
+    sta_zp(frame_busy);
+    sta_zp(zp_71);
+    sta_zp(zp_72);
+    sta_zp(screen_mode);
+    lda_zp(progress_flags);
     cmp_imm(0x12);
     if (beq()) goto l_CBA7;
     return jmp(func_CC18);
 l_CBA7:
     lda_imm(0x18);
 l_CBA9:
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     if (!jsr(0xCBAB, func_FF6B)) return;
     return jmp_addr(0x9006);  // the front end's stage start, which goes on at $C9B3
 
     // Game over: the title sequence, then the stage it leaves.
 l_CBB1:
     lda_imm(0x00);
-    sta_zp(zp(frame_busy));
-    sta_zp(zp(sequence_flag));
-    sta_zp(zp(zp_71));
-    sta_zp(zp(zp_72));
-    sta_zp(zp(screen_mode));
+    sta_zp(frame_busy);
+    sta_zp(sequence_flag);
+    sta_zp(zp_71);
+    sta_zp(zp_72);
+    sta_zp(screen_mode);
     lda_imm(0x18);
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     lda_imm(0x13);
 l_CBC3:
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xCBC5, func_FF6B)) return;
 l_CBC8:
     if (!jsr_addr(0xCBC8, 0x9003)) return;
@@ -713,19 +712,19 @@ l_CBCE:
 l_CBCF:
     lda_imm(0x00);
 l_CBD1:
-    sta_zp(zp(sequence_flag));
-    sta_zp(zp(stage_exit_reason));
+    sta_zp(sequence_flag);
+    sta_zp(stage_exit_reason);
 l_CBD5:
-    sta_zp(zp(meter_slots));
-    sta_zp(zp(meter_slots + 1));
-    sta_zp(zp(meter_slots + 2));
-    sta_zp(zp(sequence_flag));
-    sta_zp(zp(camera_screen));
-    sta_zp(zp(screen_mode));
+    sta_zp(meter_slots);
+    sta_zp(meter_slots + 1);
+    sta_zp(meter_slots + 2);
+    sta_zp(sequence_flag);
+    sta_zp(camera_screen);
+    sta_zp(screen_mode);
     lda_imm(0x0B);
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     lda_imm(0x0E);
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xCBE9, func_FF6B)) return;
     pla();
     and_imm(0x7F);
@@ -738,7 +737,7 @@ l_CBD5:
         return jmp(func_C8FF);
     }
 l_CBF7:
-    lda_zp(zp(fortress_progress));
+    lda_zp(fortress_progress);
     cmp_imm(0x06);
     if (beq()) goto l_CC03;
     if (!jsr_addr(0xCBFD, 0x8003)) return;
@@ -751,12 +750,12 @@ l_CC00:
     }
 l_CC03:
     lda_imm(0x0C);
-    sta_zp(zp(prg_r6));
+    sta_zp(prg_r6);
     lda_imm(0x0E);
-    sta_zp(zp(prg_r7));
+    sta_zp(prg_r7);
     if (!jsr(0xCC0B, func_FF6B)) return;
     lda_imm(0x11);
-    sta_zp(zp(screen_mode));
+    sta_zp(screen_mode);
     if (!jsr_addr(0xCC12, 0x8000)) return;
     if constexpr (kStart <= 0xC8FF) {
         jmp_label();

@@ -9,7 +9,6 @@
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint8_t zp(uint16_t a) { return static_cast<uint8_t>(a); }
 }  // namespace
 
 // $CC18: restart from the last checkpoint screen the player reached. Progress through the
@@ -43,13 +42,13 @@ void func_CC18_body(int entry) {
     case 24: goto l_CC99;
     default: break;
     }
-    lda_zp(zp(stage));
-    sta_zp(zp(prg_r7));
+    lda_zp(stage);
+    sta_zp(prg_r7);
     if (!jsr(0xCC1C, func_FF6B)) return;
 l_CC1F:
     ldy_imm(0x00);
 l_CC21:
-    lda_zp(zp(furthest_screen));
+    lda_zp(furthest_screen);
     cmp_absy(checkpoint_screens);
     if (bcc()) goto l_CC2B;
     iny();
@@ -65,57 +64,57 @@ l_CC31:
 l_CC33:
     if (!jsr(0xCC33, func_C752)) return;
     lda_imm(0x04);
-    sta_zp(zp(oam_index));
+    sta_zp(oam_index);
     if (!jsr(0xCC3A, func_C5E9)) return;
     jsr_task(0xCC3D, func_FF21);
     if (!jsr(0xCC40, func_C628)) return;
 l_CC43:
     lda_imm(0x00);
 l_CC45:
-    sta_zp(zp(screen_mode));
+    sta_zp(screen_mode);
 l_CC47:
-    sta_zp(zp(scroll_nt));
-    sta_zp(zp(zp_71));
-    sta_zp(zp(zp_72));
-    sta_zp(zp(scroll_x));
-    sta_zp(zp(scroll_y));
+    sta_zp(scroll_nt);
+    sta_zp(zp_71);
+    sta_zp(zp_72);
+    sta_zp(scroll_x);
+    sta_zp(scroll_y);
 l_CC51:
-    sta_zp(zp(prev_scroll_x));
+    sta_zp(prev_scroll_x);
     sta_abs(obj_y_screen);
 l_CC56:
-    sta_zp(zp(meter_slots));
-    sta_zp(zp(meter_slots + 1));
-    sta_zp(zp(meter_slots + 2));
-    sta_zp(zp(sequence_flag));
-    sta_zp(zp(weapon));
-    sta_zp(zp(menu_page));
-    sta_zp(zp(menu_cursor));
+    sta_zp(meter_slots);
+    sta_zp(meter_slots + 1);
+    sta_zp(meter_slots + 2);
+    sta_zp(sequence_flag);
+    sta_zp(weapon);
+    sta_zp(menu_page);
+    sta_zp(menu_cursor);
     pla();
     tay();
     lda_absy(checkpoint_screens);
-    sta_zp(zp(stream_screen));
-    sta_zp(zp(camera_screen));
+    sta_zp(stream_screen);
+    sta_zp(camera_screen);
     sta_abs(obj_x_screen);
     lda_absy(checkpoint_spawn_index);
-    sta_zp(zp(spawn_index_right));
-    sta_zp(zp(spawn_index_left));
+    sta_zp(spawn_index_right);
+    sta_zp(spawn_index_left);
     ldx_absy(checkpoint_rooms);
-    stx_zp(zp(room_index));
+    stx_zp(room_index);
     // The checkpoint's room: a horizontal room keeps only its scroll bit, any other its
     // vertical links; mirroring and the menu's hidden area follow the scroll axis.
 l_CC7C:
     lda_absx(room_table);
     pha();
 l_CC80:
-    sta_zp(zp(tmp_00));
+    sta_zp(tmp_00);
 l_CC82:
     and_imm(0x20);
 l_CC84:
-    sta_zp(zp(room_flags));
+    sta_zp(room_flags);
     if (bne()) goto l_CC8E;
-    lda_zp(zp(tmp_00));
+    lda_zp(tmp_00);
     and_imm(0xC0);
-    sta_zp(zp(room_flags));
+    sta_zp(room_flags);
 l_CC8E:
     ldx_imm(0x01);
     ldy_imm(0x2A);
@@ -125,26 +124,26 @@ l_CC8E:
     ldy_imm(0x26);
 l_CC99:
     stx_abs(MMC3_MIRRORING);
-    sty_zp(zp(menu_nt_hi));
+    sty_zp(menu_nt_hi);
     pla();
     and_imm(0x1F);
-    sta_zp(zp(room_last_offset));
+    sta_zp(room_last_offset);
     lda_imm(0x00);
 l_CCA5:
-    sta_zp(zp(room_screen));
-    ldy_zp(zp(stage));
+    sta_zp(room_screen);
+    ldy_zp(stage);
 l_CCA9:
     lda_absy(stage_music_table);
     if (!jsr(0xCCAC, func_F898)) return;
     lda_imm(0x01);
-    sta_zp(zp(game_mode));
+    sta_zp(game_mode);
 l_CCB3:
-    sta_zp(zp(stream_dir));
-    sta_zp(zp(scroll_dir));
-    dec_zp(zp(stream_screen));
+    sta_zp(stream_dir);
+    sta_zp(scroll_dir);
+    dec_zp(stream_screen);
 l_CCB9:
     lda_imm(0x1F);
-    sta_zp(zp(stream_column));
+    sta_zp(stream_column);
     // 33 columns, one a frame, the count on the stack: the whole checkpoint screen and
     // column 0 of the next.
 l_CCBD:
@@ -153,7 +152,7 @@ l_CCBF:
     pha();
     lda_imm(0x01);
 l_CCC2:
-    sta_zp(zp(tmp_10));
+    sta_zp(tmp_10);
     if (!jsr(0xCCC4, func_E4F1)) return;
     jsr_task(0xCCC7, func_FF21);
 l_CCCA:
@@ -165,7 +164,7 @@ l_CCCC:
     if (bne_back()) goto l_CCBF;
     if (!jsr(0xCCD0, func_C816)) return;
     lda_imm(0x00);
-    sta_zp(zp(palette_upload_flag));
+    sta_zp(palette_upload_flag);
     jsr_task(0xCCD7, func_FF21);
     if (!jsr(0xCCDA, func_C74C)) return;
     lda_imm(0x80);
