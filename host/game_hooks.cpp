@@ -9,6 +9,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/fiber.h"
+#include "host/game_debug.h"
 #include "host/runner.h"
 #include "tools/debug_server.h"
 #include "tools/verify.h"
@@ -64,7 +65,9 @@ void game_fill_frame_record(uint8_t* g) {
     for (int i = 0; i < 6; ++i) g[18 + i] = m.mmc3_regs[i];
 }
 
-int game_handle_debug_cmd(const char*, int, const char*) { return 0; }
+int game_handle_debug_cmd(const char* command, int id, const char* line) {
+    return game_debug_command(command, id, line);
+}
 
 uint8_t game_ram_read_hook(uint16_t, int, uint8_t value) { return value; }
 void game_on_frame(uint64_t) {}

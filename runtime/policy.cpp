@@ -31,6 +31,10 @@ uint16_t g_miss_unique_addrs[12];
 int g_miss_unique_count = 0;
 char g_exe_dir[512] = "";
 
+uint32_t g_watchdog_triggered = 0;
+uint32_t g_watchdog_frame = 0;
+const char* g_watchdog_stack_dump = nullptr;
+
 namespace {
 int64_t s_last_miss_key = -1;
 int64_t s_last_inline_key = -1;

@@ -36,6 +36,11 @@ extern uint16_t g_miss_unique_addrs[12];
 extern int g_miss_unique_count;
 extern char g_exe_dir[512];
 
+// Watchdog report read by the debug server; nothing in this system sets it.
+extern uint32_t g_watchdog_triggered;
+extern uint32_t g_watchdog_frame;
+extern const char* g_watchdog_stack_dump;
+
 void runtime_read_policies();
 // Counters, rings, the unique list and the last printed sites back to their start values.
 void runtime_reset_miss_state();  // from KESTRIN_DISPATCH_MISS and KESTRIN_BRK

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -256,6 +257,9 @@ void debug_server_poll() {
         int fd = accept(s_listen, nullptr, nullptr);
         if (fd < 0) return;
         set_blocking(fd, false);
+        // Replies and events are short lines a tool waits for: send each at once.
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         s_client = fd;
         s_recv_len = 0;
         s_recv_buf[0] = '\0';

@@ -45,7 +45,8 @@ TEST(GameHooks, MissesBelowTheCartridgeAreSilent) {
 TEST(GameHooks, InertHooks) {
     EXPECT_EQ(game_post_nmi(12345), 12345u);
     EXPECT_EQ(game_ram_read_hook(0x10, 7, 0xAB), 0xAB);
-    EXPECT_EQ(game_handle_debug_cmd("brv_state", 1, "brv_state"), 0);
+    // Names that are not the game's own are left to the built-in commands.
+    EXPECT_EQ(game_handle_debug_cmd("ping", 1, "ping"), 0);
 }
 
 TEST(GameHooks, FrameRecordGameArea) {

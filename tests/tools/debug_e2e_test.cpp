@@ -1,0 +1,204 @@
+// The debug commands against the real program: it runs a synthetic cartridge in a window
+// (the X server comes from the test command) with the dummy audio driver, and a client on
+// 127.0.0.1:4372 inspects it, drives player 1, steps and finally quits it.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/process_util.h"
+#include "tests/support/cartridge.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kPort = 4372;
+
+// One client connection with a line reader; every read gives up after 10 seconds.
+class Client {
+public:
+    bool connect_within(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            fd_ = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(kPort);
+            if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                timeval tv{10, 0};
+                setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+                return true;
+            }
+            close(fd_);
+            fd_ = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    ~Client() {
+        if (fd_ >= 0) close(fd_);
+    }
+
+    void send_text(const std::string& text) {
+        ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+    }
+    // The next line; empty when none came in time.
+    std::string line() {
+        for (;;) {
+            const size_t nl = pending_.find('\n');
+            if (nl != std::string::npos) {
+                std::string l = pending_.substr(0, nl);
+                pending_.erase(0, nl + 1);
+                return l;
+            }
+            char buf[4096];
+            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) return "";
+            pending_.append(buf, static_cast<size_t>(n));
+        }
+    }
+    json next() {
+        const std::string l = line();
+        json j = json::parse(l, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "not JSON: " << l;
+        return j;
+    }
+    json ask(const std::string& request) {
+        send_text(request + "\n");
+        return next();
+    }
+
+private:
+    int fd_ = -1;
+    std::string pending_;
+};
+
+std::string wait_for_output(Child& c, const std::string& text, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::string out = c.out_so_far();
+        if (out.find(text) != std::string::npos || !c.alive()) return out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return c.out_so_far();
+}
+
+// Waits (bounded) until the history holds frame `f`.
+bool wait_for_frame(Client& c, long long f) {
+    for (int i = 0; i < 300; ++i) {
+        json h = c.ask(R"({"cmd":"history","id":1})");
+        if (!h.contains("newest")) return false;
+        if (h["newest"].get<long long>() >= f) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Player-1 byte recorded for frame f.
+int buttons_of(Client& c, long long f) {
+    json j = c.ask(R"({"cmd":"get_frame","id":2,"frame":)" + std::to_string(f) + "}");
+    if (!j.contains("buttons1")) return -1;
+    return static_cast<int>(std::strtol(j["buttons1"].get<std::string>().c_str(), nullptr, 16));
+}
+
+// Sends `frame` and the request in one packet, so that both are handled in the same poll;
+// returns the frame that handled them and the request's reply.
+long long frame_and(Client& c, const std::string& request, json* reply) {
+    c.send_text("{\"cmd\":\"frame\",\"id\":90}\n" + request + "\n");
+    json f = c.next();
+    *reply = c.next();
+    return f.contains("frame") ? f["frame"].get<long long>() : -1;
+}
+
+TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    ScratchDir dir("dbgctl");
+    CartridgeBuilder().write((dir / "cart.nes").string());
+    Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
+    // Requests are served once per frame, and frames come once the game has turned its NMI on.
+    const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
+    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
+        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
+
+    Client c;
+    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kPort;
+
+    // A few inspection commands, in both request forms.
+    json j = c.ask("ping");
+    EXPECT_EQ(j["id"], 0);
+    EXPECT_EQ(j["ok"], true);
+    j = c.ask(R"({"cmd":"get_registers","id":31})");
+    EXPECT_EQ(j["id"], 31);
+    EXPECT_EQ(j["ok"], true);
+    EXPECT_EQ(j["A"].get<std::string>().size(), 4u);
+    j = c.ask(R"({"cmd":"read_ram","id":32,"addr":"0x0100","len":16})");
+    EXPECT_EQ(j["hex"].get<std::string>().size(), 32u);
+    j = c.ask(R"({"cmd":"read_oam","id":33})");
+    EXPECT_EQ(j["sprites"].size(), 64u);
+    j = c.ask(R"({"cmd":"read_chr","id":34,"addr":"0","len":8192,"decode":1})");
+    EXPECT_EQ(j["tiles"].size(), 512u);
+    j = c.ask(R"({"cmd":"help","id":35})");
+    EXPECT_EQ(j["commands"].size(), 38u);
+
+    // An SRAM poke reads back.
+    EXPECT_EQ(c.ask(R"({"cmd":"write_ram","id":36,"addr":"0x7FF0","val":"0xA5"})"), json::parse(R"({"id":36,"ok":true})"));
+    EXPECT_EQ(c.ask(R"({"cmd":"read_ram","id":37,"addr":"0x7FF0"})")["hex"], "a5");
+
+    // press: frames n give n - 1 frames of the buttons, from the frame after the request.
+    json reply;
+    const long long p = frame_and(c, R"({"cmd":"press","id":40,"buttons":16,"frames":4})", &reply);
+    ASSERT_GE(p, 0);
+    EXPECT_EQ(reply, json::parse(R"({"id":40,"ok":true})"));
+    ASSERT_TRUE(wait_for_frame(c, p + 5));
+    const int want_press[] = {0, 16, 16, 16, 0, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(buttons_of(c, p + k), want_press[k]) << "frame " << p + k;
+
+    // set_input holds (its value is hexadecimal) until clear_input.
+    const long long s = frame_and(c, R"({"cmd":"set_input","id":41,"buttons":"80"})", &reply);
+    EXPECT_EQ(reply, json::parse(R"({"id":41,"ok":true})"));
+    ASSERT_TRUE(wait_for_frame(c, s + 3));
+    const long long e = frame_and(c, R"({"cmd":"clear_input","id":42})", &reply);
+    EXPECT_EQ(reply, json::parse(R"({"id":42,"ok":true})"));
+    ASSERT_TRUE(wait_for_frame(c, e + 2));
+    EXPECT_EQ(buttons_of(c, s), 0);
+    for (long long f = s + 1; f <= e; ++f) EXPECT_EQ(buttons_of(c, f), 0x80) << "frame " << f;
+    EXPECT_EQ(buttons_of(c, e + 1), 0);
+
+    // step: the event comes with the record of the last stepped frame; the game keeps running.
+    const long long st = frame_and(c, R"({"cmd":"step","id":43,"count":3})", &reply);
+    EXPECT_EQ(reply, json::parse(R"({"id":43,"ok":true,"stepping":3})"));
+    EXPECT_EQ(c.next(), json::parse(R"({"event":"step_done","frame":)" + std::to_string(st + 2) + "}"));
+    const long long rt = frame_and(c, R"({"cmd":"run_to_frame","id":44,"frame":)" + std::to_string(st + 1000) + "}",
+                                   &reply);
+    ASSERT_GE(rt, st);
+    // The target is far enough ahead that it cannot have passed yet.
+    EXPECT_EQ(reply, json::parse(R"({"id":44,"ok":true,"running_to":)" + std::to_string(st + 1000) + "}"));
+    EXPECT_EQ(c.ask(R"({"cmd":"continue","id":45})"), json::parse(R"({"id":45,"ok":true,"paused":false})"));
+    const long long rt2 = frame_and(c, R"({"cmd":"run_to_frame","id":46,"frame":0})", &reply);
+    EXPECT_GE(rt2, 0);
+    EXPECT_EQ(reply, json::parse(R"({"id":46,"ok":false,"error":"target frame already passed"})"));
+    const long long rt3 = frame_and(c, R"({"cmd":"run_to_frame","id":47,"frame":)" + std::to_string(rt + 20) + "}",
+                                    &reply);
+    ASSERT_LT(rt3, rt + 20) << "the program ran too far ahead for this check";
+    EXPECT_EQ(reply["running_to"], rt + 20);
+    EXPECT_EQ(c.next(), json::parse(R"({"event":"run_to_done","frame":)" + std::to_string(rt + 20) + "}"));
+
+    // quit answers, then the program ends with status 0.
+    EXPECT_EQ(c.ask(R"({"cmd":"quit","id":48})"), json::parse(R"({"id":48,"ok":true})"));
+    RunResult r = child.finish(20);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+}
+
+}  // namespace
