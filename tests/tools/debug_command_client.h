@@ -15,109 +15,33 @@
 
 #include "runtime/cpu.h"
 #include "tests/support/harness.h"
+#include "tests/tools/loopback_client.h"
 #include "tools/debug_server.h"
 
 // Keeps the order of the keys, so a test can check it.
 using ojson = nlohmann::ordered_json;
-
-inline int debug_test_free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 class DebugCommandTest : public testing::Test {
 protected:
     void SetUp() override {
         g_debug_pause_flag = 0;
         g_debug_control = {-1, 0, 0, 0};
-        port_ = debug_test_free_port();
-        testing::internal::CaptureStderr();
-        debug_server_init(port_);
-        const std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_NE(err.find("listening on 127.0.0.1:" + std::to_string(port_)), std::string::npos) << err;
-        client_ = socket(AF_INET, SOCK_STREAM, 0);
-        int big = 1 << 20;  // long replies must fit while the server's blocking send runs
-        setsockopt(client_, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port_));
-        ASSERT_EQ(connect(client_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        testing::internal::CaptureStderr();
-        for (int i = 0; i < 200 && !debug_server_is_connected(); ++i) {
-            debug_server_poll();
-            if (!debug_server_is_connected()) usleep(1000);
-        }
-        testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(debug_server_is_connected());
+        ASSERT_TRUE(client_.start());
     }
 
     void TearDown() override {
-        if (client_ >= 0) close(client_);
-        testing::internal::CaptureStderr();
-        debug_server_shutdown();
-        testing::internal::GetCapturedStderr();
+        client_.stop();
         g_debug_pause_flag = 0;
         g_debug_control = {-1, 0, 0, 0};
     }
 
-    void send_text(const std::string& s) {
-        size_t off = 0;
-        while (off < s.size()) {
-            ssize_t n = send(client_, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-            ASSERT_GT(n, 0);
-            off += static_cast<size_t>(n);
-        }
-    }
-
-    // Complete lines the client can read right now.
-    std::vector<std::string> take_lines() {
-        char buf[65536];
-        for (;;) {
-            ssize_t n = recv(client_, buf, sizeof buf, MSG_DONTWAIT);
-            if (n <= 0) break;
-            pending_.append(buf, static_cast<size_t>(n));
-        }
-        std::vector<std::string> lines;
-        size_t nl;
-        while ((nl = pending_.find('\n')) != std::string::npos) {
-            lines.push_back(pending_.substr(0, nl));
-            pending_.erase(0, nl + 1);
-        }
-        return lines;
-    }
-
-    // Sends a request line and polls (bounded) until `want` lines have come; then polls
-    // once more so that any extra line shows up too.
+    void send_text(const std::string& s) { client_.send_text(s); }
+    std::vector<std::string> take_lines() { return client_.take_lines(); }
     std::vector<std::string> request_lines(const std::string& text, size_t want) {
-        send_text(text + "\n");
-        std::vector<std::string> got;
-        for (int i = 0; i < 500 && got.size() < want; ++i) {
-            debug_server_poll();
-            auto more = take_lines();
-            got.insert(got.end(), more.begin(), more.end());
-            if (got.size() < want) usleep(1000);
-        }
-        usleep(2000);
-        debug_server_poll();
-        auto more = take_lines();
-        got.insert(got.end(), more.begin(), more.end());
-        EXPECT_EQ(got.size(), want) << text;
-        return got;
+        return client_.lines(text, want);
     }
 
-    static ojson parse(const std::string& line) {
-        ojson j = ojson::parse(line, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << "not JSON: " << line.substr(0, 300);
-        return j;
-    }
+    static ojson parse(const std::string& line) { return LoopbackClient::parse<ojson>(line); }
 
     // A request answered by exactly one line, parsed.
     ojson request(const std::string& text) {
@@ -155,9 +79,7 @@ protected:
     }
 
     Machine machine_;
-    int port_ = 0;
-    int client_ = -1;
-    std::string pending_;
+    LoopbackClient client_;
 };
 
 // The object's keys in order.

@@ -150,8 +150,7 @@ TEST_F(DebugControlTest, SetInputHoldsUntilCleared) {
 TEST_F(DebugControlTest, SetInputEndsWhenTheClientLeaves) {
     frames_after(R"({"cmd":"set_input","buttons":"08"})", 2);
     EXPECT_EQ(run_frame(), 0x08);
-    close(client_);
-    client_ = -1;
+    client_.close_client();
     testing::internal::CaptureStderr();
     int got = 0;
     for (int i = 0; i < 200 && debug_server_is_connected(); ++i) {

@@ -15,6 +15,10 @@
 
 class LoopbackClient {
 public:
+    ~LoopbackClient() {
+        if (fd_ >= 0) stop();
+    }
+
     // Starts the server on a port the kernel has just handed out and connects to it.
     // Returns false (with a test failure) when either step does not work.
     bool start() {
@@ -50,23 +54,37 @@ public:
         testing::internal::GetCapturedStderr();
     }
 
-    ~LoopbackClient() {
-        if (fd_ >= 0) stop();
+    // Closes the client side only; the server notices at its next poll.
+    void close_client() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
     }
 
-    // Sends the text plus a newline, then polls until `want` reply lines have arrived
-    // (bounded); returns what arrived.
-    std::vector<std::string> lines(const std::string& request, size_t want) {
-        const std::string text = request + "\n";
+    int port() const { return port_; }
+
+    void send_text(const std::string& text) {
         size_t off = 0;
         while (off < text.size()) {
             ssize_t n = send(fd_, text.data() + off, text.size() - off, MSG_NOSIGNAL);
             if (n <= 0) {
                 ADD_FAILURE() << "send failed";
-                return {};
+                return;
             }
             off += static_cast<size_t>(n);
         }
+    }
+
+    // Complete lines the client can read right now.
+    std::vector<std::string> take_lines() {
+        std::vector<std::string> got;
+        take(&got);
+        return got;
+    }
+
+    // Sends the text plus a newline, then polls until `want` reply lines have arrived
+    // (bounded); returns what arrived.
+    std::vector<std::string> lines(const std::string& request, size_t want) {
+        send_text(request + "\n");
         std::vector<std::string> got;
         for (int i = 0; i < 500 && got.size() < want; ++i) {
             debug_server_poll();
@@ -74,6 +92,7 @@ public:
             if (got.size() < want) usleep(1000);
         }
         // Anything beyond what was expected would show up here.
+        usleep(2000);
         debug_server_poll();
         take(&got);
         EXPECT_EQ(got.size(), want) << request;
@@ -86,8 +105,9 @@ public:
         return got.empty() ? nlohmann::json() : parse(got[0]);
     }
 
-    static nlohmann::json parse(const std::string& text) {
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    template <typename Json = nlohmann::json>
+    static Json parse(const std::string& text) {
+        Json j = Json::parse(text, nullptr, false);
         EXPECT_FALSE(j.is_discarded()) << "not JSON: " << text.substr(0, 400);
         return j;
     }
