@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/cpu.h"
+#include "tests/support/capture.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_dir.h"
 #include "tools/savestate.h"
@@ -29,22 +30,6 @@ std::string read_text(const std::string& path) {
     return ss.str();
 }
 
-struct Output {
-    std::string out, err;
-};
-
-template <class Fn>
-Output capture(Fn fn) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    fn();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    Output o;
-    o.err = testing::internal::GetCapturedStderr();
-    o.out = testing::internal::GetCapturedStdout();
-    return o;
-}
 
 class RecordTest : public testing::Test {
 protected:

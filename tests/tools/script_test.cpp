@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/cpu.h"
+#include "tests/support/capture.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,22 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 
-struct Output {
-    std::string out, err;
-};
-
-template <class Fn>
-Output capture(Fn fn) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    fn();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    Output o;
-    o.err = testing::internal::GetCapturedStderr();
-    o.out = testing::internal::GetCapturedStdout();
-    return o;
-}
 
 // Writes the text as a script file and loads it; returns the load's output.
 Output load_script(const TempDir& dir, const std::string& text) {
