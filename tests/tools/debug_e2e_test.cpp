@@ -201,4 +201,73 @@ TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
 }
 
+// Every command of the table (but quit) and every game command answers the running program
+// with JSON: the table's replies line by line, the game's list replies as a whole. A ping
+// sent behind each request marks the end of its reply.
+TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    ScratchDir dir("dbgall");
+    CartridgeBuilder().write((dir / "cart.nes").string());
+    Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
+    const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
+    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
+        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
+    Client c;
+    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kPort;
+
+    json help = c.ask(R"({"cmd":"help","id":1})");
+    ASSERT_EQ(help["commands"].size(), 38u);
+    const char* const game_commands[] = {
+        "dispatch_miss_last", "brv_state", "sched_state", "sched_stack", "coroutine_info",
+        "mirror_debug", "a000_trace", "bail_trace", "ppu_t_state", "last_sync",
+        "disable_render_irq", "irq_scanlines", "scroll_trace", "chr_trace", "mapper_state",
+        "sched_trace", "irq_state", "screenshot"};
+    auto is_game = [&](const std::string& n) {
+        for (const char* g : game_commands)
+            if (n == g) return true;
+        return false;
+    };
+    // Lines up to the marker ping's reply.
+    auto reply_lines = [&](const std::string& name, int id) {
+        c.send_text("{\"cmd\":\"" + name + "\",\"id\":" + std::to_string(id) + "}\n{\"cmd\":\"ping\",\"id\":" +
+                    std::to_string(id + 100000) + "}\n");
+        std::vector<std::string> lines;
+        const std::string marker = "{\"id\":" + std::to_string(id + 100000) + ",\"ok\":true";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < until) {
+            std::string l = c.line();
+            if (l.rfind(marker, 0) == 0) return lines;
+            lines.push_back(l);
+        }
+        ADD_FAILURE() << name << ": no end of reply";
+        return lines;
+    };
+
+    int id = 100;
+    for (const auto& row : help["commands"]) {
+        const std::string name = row["name"].get<std::string>();
+        if (name == "quit" || is_game(name)) continue;
+        std::vector<std::string> lines = reply_lines(name, ++id);
+        ASSERT_FALSE(lines.empty()) << name;
+        for (const std::string& l : lines) {
+            if (l.rfind("{\"event\"", 0) == 0) continue;  // a step or run-to event may arrive
+            json j = json::parse(l, nullptr, false);
+            ASSERT_FALSE(j.is_discarded()) << name << ": " << l.substr(0, 300);
+            EXPECT_EQ(j["id"], id) << name;
+            EXPECT_TRUE(j["ok"].is_boolean()) << name;
+        }
+    }
+    for (const char* name : game_commands) {
+        std::vector<std::string> lines = reply_lines(name, ++id);
+        std::string text;
+        for (const std::string& l : lines) text += l + "\n";
+        json j = json::parse(text, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << name << ": " << text.substr(0, 300);
+    }
+    EXPECT_EQ(c.ask(R"({"cmd":"quit","id":9})"), json::parse(R"({"id":9,"ok":true})"));
+    RunResult r = child.finish(20);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+}
+
 }  // namespace
