@@ -22,6 +22,7 @@ void func_C545_body(int entry) {
     case 10: goto l_C585;
     case 11: goto l_C593;
     case 12: goto l_C599;
+    case 13: goto l_C583;
     default: break;
     }
     ldx_imm(1);
@@ -102,6 +103,8 @@ ENTRY_WRAPPER(func_C57F, func_C545_body, 9)
 ENTRY_WRAPPER(func_C585, func_C545_body, 10)
 ENTRY_WRAPPER(func_C593, func_C545_body, 11)
 ENTRY_WRAPPER(func_C599, func_C545_body, 12)
+// $C583: the direction masking alone, for the bytes $14 + X down to $14.
+ENTRY_WRAPPER(func_C583, func_C545_body, 13)
 REGISTER_ROUTINE(func_C545, 0xC545, kFixedBank);
 REGISTER_ROUTINE(func_C547, 0xC547, kFixedBank);
 REGISTER_ROUTINE(func_C54A, 0xC54A, kFixedBank);
@@ -115,26 +118,4 @@ REGISTER_ROUTINE(func_C57F, 0xC57F, kFixedBank);
 REGISTER_ROUTINE(func_C585, 0xC585, kFixedBank);
 REGISTER_ROUTINE(func_C593, 0xC593, kFixedBank);
 REGISTER_ROUTINE(func_C599, 0xC599, kFixedBank);
-
-// $C583: the direction masking alone, for the bytes $14 + X down to $14.
-void func_C583() {
-    ENTER_ROUTINE();
-l_C583:
-    lda_zpx(joy1_pressed);
-    and_imm(0x0C);
-    cmp_imm(0x0C);
-    if (beq()) goto l_C593;
-    lda_zpx(joy1_pressed);
-    and_imm(0x03);
-    cmp_imm(0x03);
-    if (bne()) goto l_C599;
-l_C593:
-    lda_zpx(joy1_pressed);
-    and_imm(0xF0);
-    sta_zpx(joy1_pressed);
-l_C599:
-    dex();
-    if (bpl_back()) goto l_C583;
-    return rts();
-}
 REGISTER_ROUTINE(func_C583, 0xC583, kFixedBank);
