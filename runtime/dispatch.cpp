@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "nes/mapper.h"
@@ -12,9 +13,10 @@ TailTransfer g_tail;
 uint8_t g_kit_missed = 0;
 
 namespace {
-constexpr int kMaxRoutines = 4096;
+// The whole game has about 3,600 entries and placeholders; room for twice that.
+constexpr int kMaxRoutines = 8192;
 constexpr int kChainBanks = 32;
-constexpr int kMaxChains = 1024;
+constexpr int kMaxChains = 4096;
 
 // Zero-initialised before any static constructor runs, so registrars may fill it.
 std::array<RoutineEntry, kMaxRoutines> s_routines;
@@ -54,7 +56,11 @@ bool s_built = false;
             continue;
         }
         if (slot.chain == 0) {
-            if (s_chain_count >= kMaxChains) continue;
+            if (s_chain_count >= kMaxChains) {
+                std::fprintf(stderr, "[Dispatch] FATAL: bank chains full (%d) at %s\n",
+                             kMaxChains, e.name);
+                std::abort();
+            }
             s_chains[s_chain_count].fill(nullptr);
             slot.chain = static_cast<int16_t>(++s_chain_count);
         }
@@ -81,8 +87,9 @@ RoutineFn chain_member(int chain, int bank) {
 RoutineRegistrar::RoutineRegistrar(uint16_t addr, int bank, RoutineFn fn, const char* name,
                                    bool placeholder) {
     if (s_routine_count >= kMaxRoutines) {
-        std::fprintf(stderr, "[Dispatch] registry full, %s dropped\n", name);
-        return;
+        std::fprintf(stderr, "[Dispatch] FATAL: routine registry full (%d) at %s\n", kMaxRoutines,
+                     name);
+        std::abort();
     }
     s_routines[s_routine_count++] = RoutineEntry{addr, static_cast<int8_t>(bank), fn, name, placeholder};
     s_built = false;

@@ -22,9 +22,72 @@ struct RoutineRegistrar {
 };
 #define KIT_CAT2(a, b) a##b
 #define KIT_CAT(a, b) KIT_CAT2(a, b)
-// REGISTER_ROUTINE(func_8AFB_b14, 0x8AFB, 14) / REGISTER_ROUTINE(func_C8D0, 0xC8D0, kFixedBank)
-#define REGISTER_ROUTINE(fn, addr, bank) \
-    static const RoutineRegistrar KIT_CAT(s_reg_, fn){(addr), (bank), (fn), #fn}
+
+namespace kit {
+// What a routine's name says of it: "func_8AFB_b14" is $8AFB of 16 KB bank 14,
+// "func_C8D0" is $C8D0 of the fixed bank; `body` for the "_body" forms.
+struct RoutineName {
+    bool ok;
+    uint16_t addr;
+    int8_t bank;
+    bool body;
+};
+consteval int hex_digit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+consteval bool same_text(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+consteval RoutineName parse_routine_name(const char* s) {
+    RoutineName bad{false, 0, kFixedBank, false};
+    const char* prefix = "func_";
+    for (int i = 0; i < 5; ++i)
+        if (s[i] != prefix[i]) return bad;
+    int addr = 0;
+    for (int i = 5; i < 9; ++i) {
+        int d = hex_digit(s[i]);
+        if (d < 0) return bad;
+        addr = addr * 16 + d;
+    }
+    const char* p = s + 9;
+    int bank = kFixedBank;
+    if (p[0] == '_' && p[1] == 'b' && !same_text(p, "_body")) {
+        p += 2;
+        if (*p < '0' || *p > '9' || (*p == '0' && p[1] >= '0' && p[1] <= '9')) return bad;
+        bank = 0;
+        while (*p >= '0' && *p <= '9') bank = bank * 10 + (*p++ - '0');
+        // 32 banks of 8 KB make 16 of 16 KB; banked code lies in $8000-$BFFF.
+        if (bank > 15 || addr < 0x8000 || addr >= 0xC000) return bad;
+    } else if (addr < 0x8000) {
+        return bad;
+    }
+    bool body = false;
+    if (same_text(p, "_body")) body = true;
+    else if (*p) return bad;
+    return RoutineName{true, static_cast<uint16_t>(addr), static_cast<int8_t>(bank), body};
+}
+consteval RoutineName entry_name(const char* s) {
+    RoutineName n = parse_routine_name(s);
+    if (n.body) n.ok = false;
+    return n;
+}
+consteval RoutineName body_name(const char* s) {
+    RoutineName n = parse_routine_name(s);
+    if (!n.body) n.ok = false;
+    return n;
+}
+}  // namespace kit
+
+// Registers a routine or entry wrapper defined in this file; address and bank come from
+// its name, so they cannot disagree with it. Game code uses the forms in runtime/kit.h
+// (ROUTINE, ENTRY, PLACEHOLDER), which register through this.
+#define KIT_REGISTER_NAMED(fn, at, is_placeholder)                                         \
+    static_assert(kit::entry_name(#fn).ok, #fn " is not a routine name (func_XXXX or func_XXXX_bN)"); \
+    static const RoutineRegistrar KIT_CAT(s_reg_, fn) {                                    \
+        (at), kit::entry_name(#fn).bank, (fn), #fn, (is_placeholder)                       \
+    }
+#define REGISTER_ROUTINE(fn) KIT_REGISTER_NAMED(fn, kit::entry_name(#fn).addr, false)
 
 int runtime_routine_count();
 const RoutineEntry* runtime_routine_at(int index);

@@ -178,17 +178,59 @@ KIT_BRANCH(bvc, !g_cpu.V)
 KIT_BRANCH(bvs, g_cpu.V)
 #undef KIT_BRANCH
 
-// ---- control flow -------------------------------------------------------------------
-// The routine's own entry: `ENTER_ROUTINE();` first in every routine and entry wrapper
-// pushes its name (the function's own name) and pops it on every way out.
+// ---- routines and their registration ---------------------------------------------------
+// The routine's own entry: pushes its name (the function's own name) on the shadow stack
+// and pops it on every way out. ROUTINE and ENTRY do this themselves.
 #define ENTER_ROUTINE() RoutineScope kit_routine_scope_(__func__)
 
-// An entry wrapper of a multi-entry body: ENTRY_WRAPPER(func_8B0A_b14, func_8AFB_b14_body, 1)
-#define ENTRY_WRAPPER(name, body, selector) \
-    void name() {                           \
-        ENTER_ROUTINE();                    \
-        body(selector);                     \
-    }
+// A routine with one entry, defined and registered in one line; its address and bank come
+// from its name (func_8AFB_b14: $8AFB, 16 KB bank 14; func_C8D0: the fixed bank):
+//     ROUTINE(func_F869) { lda_imm(1); ... return rts(); }
+#define ROUTINE(fn) KIT_ROUTINE_AT(fn, kit::entry_name(#fn).addr)
+// Only for the few names that do not spell their start address (say which in a comment).
+#define ROUTINE_AT(fn, at) KIT_ROUTINE_AT(fn, at)
+#define KIT_ROUTINE_AT(fn, at)                                     \
+    static void KIT_CAT(fn, _code)();                              \
+    void fn() {                                                    \
+        ENTER_ROUTINE();                                           \
+        KIT_CAT(fn, _code)();                                      \
+    }                                                              \
+    KIT_REGISTER_NAMED(fn, at, false);                             \
+    static void KIT_CAT(fn, _code)()
+
+// A routine with several entries: one body taking the entry selector ...
+//     BODY(func_8AFB_b14_body) { switch (entry) { case 1: goto l_8B0A; ... } ... }
+#define BODY(b)                                                                        \
+    static_assert(kit::body_name(#b).ok, #b " is not a body name (func_XXXX[_bN]_body)"); \
+    void b(int entry)
+// ... whose code starts elsewhere than its name says (only where a name is known so).
+#define BODY_AT(b, at)                                                                 \
+    static_assert(kit::body_name(#b).ok && (at) >= 0x8000, #b " is not a body name");  \
+    void b(int entry)
+// ... and one line per entry, defining and registering its wrapper:
+//     ENTRY(func_8B0A_b14, func_8AFB_b14_body, 1);
+#define ENTRY(fn, body, selector)                         \
+    void fn() {                                           \
+        ENTER_ROUTINE();                                  \
+        body(selector);                                   \
+    }                                                     \
+    KIT_REGISTER_NAMED(fn, kit::entry_name(#fn).addr, false)
+#define ENTRY_AT(fn, at, body, selector)                  \
+    void fn() {                                           \
+        ENTER_ROUTINE();                                  \
+        body(selector);                                   \
+    }                                                     \
+    KIT_REGISTER_NAMED(fn, at, false)
+
+// A routine not translated yet: registered like one (so the dispatcher sees every bank
+// that names its address), it counts and logs a dispatch miss at its address whenever
+// it is reached. Listed only in its owning folder's placeholders.cpp.
+//     PLACEHOLDER(func_8000_b11);
+#define PLACEHOLDER(fn) KIT_PLACEHOLDER_AT(fn, kit::entry_name(#fn).addr)
+#define PLACEHOLDER_AT(fn, at) KIT_PLACEHOLDER_AT(fn, at)
+#define KIT_PLACEHOLDER_AT(fn, at)              \
+    void fn() { kit_placeholder(at); }          \
+    KIT_REGISTER_NAMED(fn, at, true)
 
 namespace kit {
 inline void push_return(uint16_t jsr_addr) {

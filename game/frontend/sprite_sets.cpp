@@ -14,8 +14,7 @@ constexpr uint8_t kSpriteSetColoursHi = 0xA0;
 // $A000: A = sprite set. Sets chr_bank_shadow[4]/[5], palette entries 24-31 of both
 // palette copies and palette_upload_flag; returns X = $FF. The CHR shadows are applied by
 // the caller's request, not here.
-void func_A000_b0() {
-    ENTER_ROUTINE();
+ROUTINE(func_A000_b0) {
     asl_a();
     pha();
     tax();
@@ -46,4 +45,3 @@ l_A01D:
     stx_zp(palette_upload_flag);
     return rts();
 }
-REGISTER_ROUTINE(func_A000_b0, 0xA000, 0);

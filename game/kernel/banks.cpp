@@ -16,7 +16,7 @@ constexpr uint8_t kEmptySlot = 0x88;
 
 // $FF6B: R6 := prg_r6, R7 := prg_r7, then the put-off sound service if one is pending.
 // The body also holds the service's code, so a deferred service ends in the JMP $FF6B.
-void func_FF6B_body(int entry) {
+BODY(func_FF6B_body) {
     switch (entry) {
     case 15: goto l_FF6F;
     case 13: goto l_FF71;
@@ -134,88 +134,53 @@ l_FFCC:
     inc_zp(sound_pending);
     return rts();
 }
-ENTRY_WRAPPER(func_FF6B, func_FF6B_body, 0)
-ENTRY_WRAPPER(func_FF6F, func_FF6B_body, 15)
-ENTRY_WRAPPER(func_FF71, func_FF6B_body, 13)
-ENTRY_WRAPPER(func_FF74, func_FF6B_body, 26)
-ENTRY_WRAPPER(func_FF76, func_FF6B_body, 29)
-ENTRY_WRAPPER(func_FF7B, func_FF6B_body, 20)
-ENTRY_WRAPPER(func_FF7D, func_FF6B_body, 17)
-ENTRY_WRAPPER(func_FF7F, func_FF6B_body, 8)
-ENTRY_WRAPPER(func_FF82, func_FF6B_body, 28)
-ENTRY_WRAPPER(func_FF86, func_FF6B_body, 3)
-ENTRY_WRAPPER(func_FF8B, func_FF6B_body, 16)
-ENTRY_WRAPPER(func_FF8D, func_FF6B_body, 5)
-ENTRY_WRAPPER(func_FF96, func_FF6B_body, 18)
-ENTRY_WRAPPER(func_FF99, func_FF6B_body, 30)
-ENTRY_WRAPPER(func_FF9B, func_FF6B_body, 19)
-ENTRY_WRAPPER(func_FF9E, func_FF6B_body, 12)
-ENTRY_WRAPPER(func_FFA0, func_FF6B_body, 11)
-ENTRY_WRAPPER(func_FFA3, func_FF6B_body, 2)
-ENTRY_WRAPPER(func_FFA5, func_FF6B_body, 1)
-ENTRY_WRAPPER(func_FFAA, func_FF6B_body, 4)
-ENTRY_WRAPPER(func_FFAE, func_FF6B_body, 10)
-ENTRY_WRAPPER(func_FFB0, func_FF6B_body, 6)
-ENTRY_WRAPPER(func_FFB1, func_FF6B_body, 7)
-ENTRY_WRAPPER(func_FFB5, func_FF6B_body, 27)
-ENTRY_WRAPPER(func_FFB6, func_FF6B_body, 24)
-ENTRY_WRAPPER(func_FFB7, func_FF6B_body, 22)
-ENTRY_WRAPPER(func_FFB9, func_FF6B_body, 21)
-ENTRY_WRAPPER(func_FFBB, func_FF6B_body, 9)
-ENTRY_WRAPPER(func_FFBF, func_FF6B_body, 23)
-ENTRY_WRAPPER(func_FFC5, func_FF6B_body, 25)
-ENTRY_WRAPPER(func_FFC9, func_FF6B_body, 14)
-REGISTER_ROUTINE(func_FF6B, 0xFF6B, kFixedBank);
-REGISTER_ROUTINE(func_FF6F, 0xFF6F, kFixedBank);
-REGISTER_ROUTINE(func_FF71, 0xFF71, kFixedBank);
-REGISTER_ROUTINE(func_FF74, 0xFF74, kFixedBank);
-REGISTER_ROUTINE(func_FF76, 0xFF76, kFixedBank);
-REGISTER_ROUTINE(func_FF7B, 0xFF7B, kFixedBank);
-REGISTER_ROUTINE(func_FF7D, 0xFF7D, kFixedBank);
-REGISTER_ROUTINE(func_FF7F, 0xFF7F, kFixedBank);
-REGISTER_ROUTINE(func_FF82, 0xFF82, kFixedBank);
-REGISTER_ROUTINE(func_FF86, 0xFF86, kFixedBank);
-REGISTER_ROUTINE(func_FF8B, 0xFF8B, kFixedBank);
-REGISTER_ROUTINE(func_FF8D, 0xFF8D, kFixedBank);
-REGISTER_ROUTINE(func_FF96, 0xFF96, kFixedBank);
-REGISTER_ROUTINE(func_FF99, 0xFF99, kFixedBank);
-REGISTER_ROUTINE(func_FF9B, 0xFF9B, kFixedBank);
-REGISTER_ROUTINE(func_FF9E, 0xFF9E, kFixedBank);
-REGISTER_ROUTINE(func_FFA0, 0xFFA0, kFixedBank);
-REGISTER_ROUTINE(func_FFA3, 0xFFA3, kFixedBank);
-REGISTER_ROUTINE(func_FFA5, 0xFFA5, kFixedBank);
-REGISTER_ROUTINE(func_FFAA, 0xFFAA, kFixedBank);
-REGISTER_ROUTINE(func_FFAE, 0xFFAE, kFixedBank);
-REGISTER_ROUTINE(func_FFB0, 0xFFB0, kFixedBank);
-REGISTER_ROUTINE(func_FFB1, 0xFFB1, kFixedBank);
-REGISTER_ROUTINE(func_FFB5, 0xFFB5, kFixedBank);
-REGISTER_ROUTINE(func_FFB6, 0xFFB6, kFixedBank);
-REGISTER_ROUTINE(func_FFB7, 0xFFB7, kFixedBank);
-REGISTER_ROUTINE(func_FFB9, 0xFFB9, kFixedBank);
-REGISTER_ROUTINE(func_FFBB, 0xFFBB, kFixedBank);
-REGISTER_ROUTINE(func_FFBF, 0xFFBF, kFixedBank);
-REGISTER_ROUTINE(func_FFC5, 0xFFC5, kFixedBank);
-REGISTER_ROUTINE(func_FFC9, 0xFFC9, kFixedBank);
+ENTRY(func_FF6B, func_FF6B_body, 0);
+ENTRY(func_FF6F, func_FF6B_body, 15);
+ENTRY(func_FF71, func_FF6B_body, 13);
+ENTRY(func_FF74, func_FF6B_body, 26);
+ENTRY(func_FF76, func_FF6B_body, 29);
+ENTRY(func_FF7B, func_FF6B_body, 20);
+ENTRY(func_FF7D, func_FF6B_body, 17);
+ENTRY(func_FF7F, func_FF6B_body, 8);
+ENTRY(func_FF82, func_FF6B_body, 28);
+ENTRY(func_FF86, func_FF6B_body, 3);
+ENTRY(func_FF8B, func_FF6B_body, 16);
+ENTRY(func_FF8D, func_FF6B_body, 5);
+ENTRY(func_FF96, func_FF6B_body, 18);
+ENTRY(func_FF99, func_FF6B_body, 30);
+ENTRY(func_FF9B, func_FF6B_body, 19);
+ENTRY(func_FF9E, func_FF6B_body, 12);
+ENTRY(func_FFA0, func_FF6B_body, 11);
+ENTRY(func_FFA3, func_FF6B_body, 2);
+ENTRY(func_FFA5, func_FF6B_body, 1);
+ENTRY(func_FFAA, func_FF6B_body, 4);
+ENTRY(func_FFAE, func_FF6B_body, 10);
+ENTRY(func_FFB0, func_FF6B_body, 6);
+ENTRY(func_FFB1, func_FF6B_body, 7);
+ENTRY(func_FFB5, func_FF6B_body, 27);
+ENTRY(func_FFB6, func_FF6B_body, 24);
+ENTRY(func_FFB7, func_FF6B_body, 22);
+ENTRY(func_FFB9, func_FF6B_body, 21);
+ENTRY(func_FFBB, func_FF6B_body, 9);
+ENTRY(func_FFBF, func_FF6B_body, 23);
+ENTRY(func_FFC5, func_FF6B_body, 25);
+ENTRY(func_FFC9, func_FF6B_body, 14);
 
 // $FF3C: ask the next NMI to apply the CHR bank shadows.
-void func_FF3C() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF3C) {
     lda_imm(0xFF);
     sta_zp(chr_update_flag);
     return rts();
 }
-REGISTER_ROUTINE(func_FF3C, 0xFF3C, kFixedBank);
 
 // $FF40: the RTS that ends $FF3C.
-void func_FF40() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF40) {
     return rts();
 }
-REGISTER_ROUTINE(func_FF40, 0xFF40, kFixedBank);
 
 // $FF41: when chr_update_flag is set, clear it and write the six CHR banks R0-R5.
 // Leaves X = 6 and the bank-select register at 5; callers restore it from its shadow.
-void func_FF41_body(int entry) {
+BODY(func_FF41_body) {
     switch (entry) {
     case 7: goto l_FF43;
     case 6: goto l_FF47;
@@ -246,26 +211,17 @@ l_FF54:
 l_FF56:
     return rts();
 }
-ENTRY_WRAPPER(func_FF41, func_FF41_body, 0)
-ENTRY_WRAPPER(func_FF43, func_FF41_body, 7)
-ENTRY_WRAPPER(func_FF47, func_FF41_body, 6)
-ENTRY_WRAPPER(func_FF49, func_FF41_body, 1)
-ENTRY_WRAPPER(func_FF4C, func_FF41_body, 2)
-ENTRY_WRAPPER(func_FF51, func_FF41_body, 3)
-ENTRY_WRAPPER(func_FF52, func_FF41_body, 4)
-ENTRY_WRAPPER(func_FF54, func_FF41_body, 5)
-REGISTER_ROUTINE(func_FF41, 0xFF41, kFixedBank);
-REGISTER_ROUTINE(func_FF43, 0xFF43, kFixedBank);
-REGISTER_ROUTINE(func_FF47, 0xFF47, kFixedBank);
-REGISTER_ROUTINE(func_FF49, 0xFF49, kFixedBank);
-REGISTER_ROUTINE(func_FF4C, 0xFF4C, kFixedBank);
-REGISTER_ROUTINE(func_FF51, 0xFF51, kFixedBank);
-REGISTER_ROUTINE(func_FF52, 0xFF52, kFixedBank);
-REGISTER_ROUTINE(func_FF54, 0xFF54, kFixedBank);
+ENTRY(func_FF41, func_FF41_body, 0);
+ENTRY(func_FF43, func_FF41_body, 7);
+ENTRY(func_FF47, func_FF41_body, 6);
+ENTRY(func_FF49, func_FF41_body, 1);
+ENTRY(func_FF4C, func_FF41_body, 2);
+ENTRY(func_FF51, func_FF41_body, 3);
+ENTRY(func_FF52, func_FF41_body, 4);
+ENTRY(func_FF54, func_FF41_body, 5);
 
 // $FF45: clear chr_update_flag and write the six CHR banks at once (mid-frame changes).
-void func_FF45() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF45) {
     ldx_imm(0);
     stx_zp(chr_update_flag);
 l_FF49:
@@ -277,11 +233,8 @@ l_FF49:
     if (bne_back()) goto l_FF49;
     return rts();
 }
-REGISTER_ROUTINE(func_FF45, 0xFF45, kFixedBank);
 
 // $FF56: the RTS that ends $FF41.
-void func_FF56() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF56) {
     return rts();
 }
-REGISTER_ROUTINE(func_FF56, 0xFF56, kFixedBank);

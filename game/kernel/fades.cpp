@@ -15,7 +15,7 @@ constexpr uint8_t kBlack = 0x0F;
 // $C74C: fade in (levels $30, $20, $10, $00). $C755 takes the first level in A and the
 // step in X. Each step waits tmp_0e frames; the fade ends after the step whose next
 // level is $50 or has bit 7 set.
-void func_C74C_body(int entry) {
+BODY(func_C74C_body) {
     switch (entry) {
     case 3: goto l_C755;
     case 4: goto l_C75F;
@@ -78,24 +78,16 @@ l_C78F:
 l_C797:
     return rts();
 }
-ENTRY_WRAPPER(func_C74C, func_C74C_body, 0)
-ENTRY_WRAPPER(func_C755, func_C74C_body, 3)
-ENTRY_WRAPPER(func_C75F, func_C74C_body, 4)
-ENTRY_WRAPPER(func_C772, func_C74C_body, 2)
-ENTRY_WRAPPER(func_C774, func_C74C_body, 5)
-ENTRY_WRAPPER(func_C77E, func_C74C_body, 6)
-ENTRY_WRAPPER(func_C78F, func_C74C_body, 1)
-REGISTER_ROUTINE(func_C74C, 0xC74C, kFixedBank);
-REGISTER_ROUTINE(func_C755, 0xC755, kFixedBank);
-REGISTER_ROUTINE(func_C75F, 0xC75F, kFixedBank);
-REGISTER_ROUTINE(func_C772, 0xC772, kFixedBank);
-REGISTER_ROUTINE(func_C774, 0xC774, kFixedBank);
-REGISTER_ROUTINE(func_C77E, 0xC77E, kFixedBank);
-REGISTER_ROUTINE(func_C78F, 0xC78F, kFixedBank);
+ENTRY(func_C74C, func_C74C_body, 0);
+ENTRY(func_C755, func_C74C_body, 3);
+ENTRY(func_C75F, func_C74C_body, 4);
+ENTRY(func_C772, func_C74C_body, 2);
+ENTRY(func_C774, func_C74C_body, 5);
+ENTRY(func_C77E, func_C74C_body, 6);
+ENTRY(func_C78F, func_C74C_body, 1);
 
 // $C752: fade out (levels $10, $20, $30, $40), 16 frames, ending with every entry $0F.
-void func_C752() {
-    ENTER_ROUTINE();
+ROUTINE(func_C752) {
     lda_imm(0x10);
     tax();
     sta_zp(tmp_0f);
@@ -141,11 +133,9 @@ l_C780:
 l_C797:
     return rts();
 }
-REGISTER_ROUTINE(func_C752, 0xC752, kFixedBank);
 
 // $C75D: the step loop with the caller's level (tmp_0f), step (tmp_0d) and frames (tmp_0e).
-void func_C75D() {
-    ENTER_ROUTINE();
+ROUTINE(func_C75D) {
 l_C75D:
     ldy_imm(0x1F);
 l_C75F:
@@ -185,12 +175,10 @@ l_C780:
 l_C797:
     return rts();
 }
-REGISTER_ROUTINE(func_C75D, 0xC75D, kFixedBank);
 
 // $C76A: the darkening pass from entry Y down, then the rest of the step; the next step
 // goes on in $C75D.
-void func_C76A() {
-    ENTER_ROUTINE();
+ROUTINE(func_C76A) {
 l_C76A:
     lda_absy(palette_buffer);
     sec();
@@ -222,20 +210,17 @@ l_C780:
 l_C797:
     return rts();
 }
-REGISTER_ROUTINE(func_C76A, 0xC76A, kFixedBank);
 
 // $C797: the RTS that ends the fades.
-void func_C797() {
-    ENTER_ROUTINE();
+ROUTINE(func_C797) {
     return rts();
 }
-REGISTER_ROUTINE(func_C797, 0xC797, kFixedBank);
 
 // $C798: one step of the background fade, every fourth frame while fade_active is set.
 // Only the four background palettes are darkened. A fade in ends once level $00 has been
 // shown (the drifting sprites are dropped); a fade out ends once level $40 has been shown
 // (zp_71 counts up to load them). Leaves Y = $FF after a step.
-void func_C798_body(int entry) {
+BODY(func_C798_body) {
     switch (entry) {
     case 7: goto l_C7A4;
     case 8: goto l_C7AF;
@@ -297,48 +282,33 @@ l_C7D8:
 l_C7DC:
     return rts();
 }
-ENTRY_WRAPPER(func_C798, func_C798_body, 0)
-ENTRY_WRAPPER(func_C7A4, func_C798_body, 7)
-ENTRY_WRAPPER(func_C7AF, func_C798_body, 8)
-ENTRY_WRAPPER(func_C7B9, func_C798_body, 6)
-ENTRY_WRAPPER(func_C7C3, func_C798_body, 5)
-ENTRY_WRAPPER(func_C7C4, func_C798_body, 3)
-ENTRY_WRAPPER(func_C7C6, func_C798_body, 1)
-ENTRY_WRAPPER(func_C7C8, func_C798_body, 2)
-ENTRY_WRAPPER(func_C7CE, func_C798_body, 4)
-REGISTER_ROUTINE(func_C798, 0xC798, kFixedBank);
-REGISTER_ROUTINE(func_C7A4, 0xC7A4, kFixedBank);
-REGISTER_ROUTINE(func_C7AF, 0xC7AF, kFixedBank);
-REGISTER_ROUTINE(func_C7B9, 0xC7B9, kFixedBank);
-REGISTER_ROUTINE(func_C7C3, 0xC7C3, kFixedBank);
-REGISTER_ROUTINE(func_C7C4, 0xC7C4, kFixedBank);
-REGISTER_ROUTINE(func_C7C6, 0xC7C6, kFixedBank);
-REGISTER_ROUTINE(func_C7C8, 0xC7C8, kFixedBank);
-REGISTER_ROUTINE(func_C7CE, 0xC7CE, kFixedBank);
+ENTRY(func_C798, func_C798_body, 0);
+ENTRY(func_C7A4, func_C798_body, 7);
+ENTRY(func_C7AF, func_C798_body, 8);
+ENTRY(func_C7B9, func_C798_body, 6);
+ENTRY(func_C7C3, func_C798_body, 5);
+ENTRY(func_C7C4, func_C798_body, 3);
+ENTRY(func_C7C6, func_C798_body, 1);
+ENTRY(func_C7C8, func_C798_body, 2);
+ENTRY(func_C7CE, func_C798_body, 4);
 
 // $C7D4: end a background fade in: zp_72 := 0, fade_active := 0.
-void func_C7D4() {
-    ENTER_ROUTINE();
+ROUTINE(func_C7D4) {
     lda_imm(0);
     sta_zp(zp_72);
     lda_imm(0);
     sta_zp(fade_active);
     return rts();
 }
-REGISTER_ROUTINE(func_C7D4, 0xC7D4, kFixedBank);
 
 // $C7D8: end a background fade: fade_active := 0.
-void func_C7D8() {
-    ENTER_ROUTINE();
+ROUTINE(func_C7D8) {
     lda_imm(0);
     sta_zp(fade_active);
     return rts();
 }
-REGISTER_ROUTINE(func_C7D8, 0xC7D8, kFixedBank);
 
 // $C7DC: the RTS that ends the background step.
-void func_C7DC() {
-    ENTER_ROUTINE();
+ROUTINE(func_C7DC) {
     return rts();
 }
-REGISTER_ROUTINE(func_C7DC, 0xC7DC, kFixedBank);

@@ -8,7 +8,7 @@
 #include "runtime/kit.h"
 
 // $C545: the whole read. Returns X = $FF and Y = the raw byte of pad 1.
-void func_C545_body(int entry) {
+BODY(func_C545_body) {
     switch (entry) {
     case 8: goto l_C547;
     case 4: goto l_C54A;
@@ -90,32 +90,18 @@ l_C599:
     if (bpl_back()) goto l_C583;
     return rts();
 }
-ENTRY_WRAPPER(func_C545, func_C545_body, 0)
-ENTRY_WRAPPER(func_C547, func_C545_body, 8)
-ENTRY_WRAPPER(func_C54A, func_C545_body, 4)
-ENTRY_WRAPPER(func_C54B, func_C545_body, 5)
-ENTRY_WRAPPER(func_C550, func_C545_body, 7)
-ENTRY_WRAPPER(func_C556, func_C545_body, 3)
-ENTRY_WRAPPER(func_C569, func_C545_body, 2)
-ENTRY_WRAPPER(func_C573, func_C545_body, 6)
-ENTRY_WRAPPER(func_C57C, func_C545_body, 1)
-ENTRY_WRAPPER(func_C57F, func_C545_body, 9)
-ENTRY_WRAPPER(func_C585, func_C545_body, 10)
-ENTRY_WRAPPER(func_C593, func_C545_body, 11)
-ENTRY_WRAPPER(func_C599, func_C545_body, 12)
+ENTRY(func_C545, func_C545_body, 0);
+ENTRY(func_C547, func_C545_body, 8);
+ENTRY(func_C54A, func_C545_body, 4);
+ENTRY(func_C54B, func_C545_body, 5);
+ENTRY(func_C550, func_C545_body, 7);
+ENTRY(func_C556, func_C545_body, 3);
+ENTRY(func_C569, func_C545_body, 2);
+ENTRY(func_C573, func_C545_body, 6);
+ENTRY(func_C57C, func_C545_body, 1);
+ENTRY(func_C57F, func_C545_body, 9);
+ENTRY(func_C585, func_C545_body, 10);
+ENTRY(func_C593, func_C545_body, 11);
+ENTRY(func_C599, func_C545_body, 12);
 // $C583: the direction masking alone, for the bytes $14 + X down to $14.
-ENTRY_WRAPPER(func_C583, func_C545_body, 13)
-REGISTER_ROUTINE(func_C545, 0xC545, kFixedBank);
-REGISTER_ROUTINE(func_C547, 0xC547, kFixedBank);
-REGISTER_ROUTINE(func_C54A, 0xC54A, kFixedBank);
-REGISTER_ROUTINE(func_C54B, 0xC54B, kFixedBank);
-REGISTER_ROUTINE(func_C550, 0xC550, kFixedBank);
-REGISTER_ROUTINE(func_C556, 0xC556, kFixedBank);
-REGISTER_ROUTINE(func_C569, 0xC569, kFixedBank);
-REGISTER_ROUTINE(func_C573, 0xC573, kFixedBank);
-REGISTER_ROUTINE(func_C57C, 0xC57C, kFixedBank);
-REGISTER_ROUTINE(func_C57F, 0xC57F, kFixedBank);
-REGISTER_ROUTINE(func_C585, 0xC585, kFixedBank);
-REGISTER_ROUTINE(func_C593, 0xC593, kFixedBank);
-REGISTER_ROUTINE(func_C599, 0xC599, kFixedBank);
-REGISTER_ROUTINE(func_C583, 0xC583, kFixedBank);
+ENTRY(func_C583, func_C545_body, 13);

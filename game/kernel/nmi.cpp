@@ -18,7 +18,7 @@ constexpr uint8_t kState = channel_table + task_state;
 constexpr uint8_t kTimer = channel_table + task_timer;
 }  // namespace
 
-void func_C000_body(int entry) {
+BODY(func_C000_body) {
     switch (entry) {
     case 1: goto l_C001;
     case 2: goto l_C002;
@@ -314,157 +314,85 @@ l_C112:
 l_C120:
     return rti();
 }
-ENTRY_WRAPPER(func_C000, func_C000_body, 0)
-ENTRY_WRAPPER(func_C001, func_C000_body, 1)
-ENTRY_WRAPPER(func_C002, func_C000_body, 2)
-ENTRY_WRAPPER(func_C003, func_C000_body, 39)
-ENTRY_WRAPPER(func_C004, func_C000_body, 18)
-ENTRY_WRAPPER(func_C005, func_C000_body, 10)
-ENTRY_WRAPPER(func_C006, func_C000_body, 11)
-ENTRY_WRAPPER(func_C009, func_C000_body, 27)
-ENTRY_WRAPPER(func_C00D, func_C000_body, 47)
-ENTRY_WRAPPER(func_C010, func_C000_body, 52)
-ENTRY_WRAPPER(func_C015, func_C000_body, 22)
-ENTRY_WRAPPER(func_C017, func_C000_body, 54)
-ENTRY_WRAPPER(func_C01D, func_C000_body, 21)
-ENTRY_WRAPPER(func_C023, func_C000_body, 20)
-ENTRY_WRAPPER(func_C029, func_C000_body, 5)
-ENTRY_WRAPPER(func_C02F, func_C000_body, 68)
-ENTRY_WRAPPER(func_C031, func_C000_body, 8)
-ENTRY_WRAPPER(func_C040, func_C000_body, 45)
-ENTRY_WRAPPER(func_C042, func_C000_body, 42)
-ENTRY_WRAPPER(func_C046, func_C000_body, 56)
-ENTRY_WRAPPER(func_C048, func_C000_body, 66)
-ENTRY_WRAPPER(func_C04A, func_C000_body, 25)
-ENTRY_WRAPPER(func_C05B, func_C000_body, 69)
-ENTRY_WRAPPER(func_C05D, func_C000_body, 9)
-ENTRY_WRAPPER(func_C05F, func_C000_body, 24)
-ENTRY_WRAPPER(func_C068, func_C000_body, 38)
-ENTRY_WRAPPER(func_C070, func_C000_body, 59)
-ENTRY_WRAPPER(func_C073, func_C000_body, 58)
-ENTRY_WRAPPER(func_C076, func_C000_body, 63)
-ENTRY_WRAPPER(func_C077, func_C000_body, 62)
-ENTRY_WRAPPER(func_C078, func_C000_body, 61)
-ENTRY_WRAPPER(func_C07A, func_C000_body, 60)
-ENTRY_WRAPPER(func_C07C, func_C000_body, 64)
-ENTRY_WRAPPER(func_C07F, func_C000_body, 65)
-ENTRY_WRAPPER(func_C085, func_C000_body, 57)
-ENTRY_WRAPPER(func_C088, func_C000_body, 19)
-ENTRY_WRAPPER(func_C08E, func_C000_body, 6)
-ENTRY_WRAPPER(func_C098, func_C000_body, 50)
-ENTRY_WRAPPER(func_C09D, func_C000_body, 4)
-ENTRY_WRAPPER(func_C0A0, func_C000_body, 40)
-ENTRY_WRAPPER(func_C0A2, func_C000_body, 34)
-ENTRY_WRAPPER(func_C0A5, func_C000_body, 55)
-ENTRY_WRAPPER(func_C0AA, func_C000_body, 3)
-ENTRY_WRAPPER(func_C0AC, func_C000_body, 14)
-ENTRY_WRAPPER(func_C0B8, func_C000_body, 51)
-ENTRY_WRAPPER(func_C0BB, func_C000_body, 43)
-ENTRY_WRAPPER(func_C0BD, func_C000_body, 13)
-ENTRY_WRAPPER(func_C0C0, func_C000_body, 35)
-ENTRY_WRAPPER(func_C0C2, func_C000_body, 36)
-ENTRY_WRAPPER(func_C0C8, func_C000_body, 26)
-ENTRY_WRAPPER(func_C0CD, func_C000_body, 7)
-ENTRY_WRAPPER(func_C0CF, func_C000_body, 16)
-ENTRY_WRAPPER(func_C0D1, func_C000_body, 44)
-ENTRY_WRAPPER(func_C0D9, func_C000_body, 41)
-ENTRY_WRAPPER(func_C0DD, func_C000_body, 46)
-ENTRY_WRAPPER(func_C0E0, func_C000_body, 49)
-ENTRY_WRAPPER(func_C0E7, func_C000_body, 70)
-ENTRY_WRAPPER(func_C0E9, func_C000_body, 28)
-ENTRY_WRAPPER(func_C0ED, func_C000_body, 67)
-ENTRY_WRAPPER(func_C0EE, func_C000_body, 15)
-ENTRY_WRAPPER(func_C0F0, func_C000_body, 23)
-ENTRY_WRAPPER(func_C0F8, func_C000_body, 12)
-ENTRY_WRAPPER(func_C0FA, func_C000_body, 33)
-ENTRY_WRAPPER(func_C0FE, func_C000_body, 32)
-ENTRY_WRAPPER(func_C0FF, func_C000_body, 48)
-ENTRY_WRAPPER(func_C100, func_C000_body, 37)
-ENTRY_WRAPPER(func_C101, func_C000_body, 30)
-ENTRY_WRAPPER(func_C102, func_C000_body, 31)
-ENTRY_WRAPPER(func_C103, func_C000_body, 53)
-ENTRY_WRAPPER(func_C112, func_C000_body, 29)
-REGISTER_ROUTINE(func_C000, 0xC000, kFixedBank);
-REGISTER_ROUTINE(func_C001, 0xC001, kFixedBank);
-REGISTER_ROUTINE(func_C002, 0xC002, kFixedBank);
-REGISTER_ROUTINE(func_C003, 0xC003, kFixedBank);
-REGISTER_ROUTINE(func_C004, 0xC004, kFixedBank);
-REGISTER_ROUTINE(func_C005, 0xC005, kFixedBank);
-REGISTER_ROUTINE(func_C006, 0xC006, kFixedBank);
-REGISTER_ROUTINE(func_C009, 0xC009, kFixedBank);
-REGISTER_ROUTINE(func_C00D, 0xC00D, kFixedBank);
-REGISTER_ROUTINE(func_C010, 0xC010, kFixedBank);
-REGISTER_ROUTINE(func_C015, 0xC015, kFixedBank);
-REGISTER_ROUTINE(func_C017, 0xC017, kFixedBank);
-REGISTER_ROUTINE(func_C01D, 0xC01D, kFixedBank);
-REGISTER_ROUTINE(func_C023, 0xC023, kFixedBank);
-REGISTER_ROUTINE(func_C029, 0xC029, kFixedBank);
-REGISTER_ROUTINE(func_C02F, 0xC02F, kFixedBank);
-REGISTER_ROUTINE(func_C031, 0xC031, kFixedBank);
-REGISTER_ROUTINE(func_C040, 0xC040, kFixedBank);
-REGISTER_ROUTINE(func_C042, 0xC042, kFixedBank);
-REGISTER_ROUTINE(func_C046, 0xC046, kFixedBank);
-REGISTER_ROUTINE(func_C048, 0xC048, kFixedBank);
-REGISTER_ROUTINE(func_C04A, 0xC04A, kFixedBank);
-REGISTER_ROUTINE(func_C05B, 0xC05B, kFixedBank);
-REGISTER_ROUTINE(func_C05D, 0xC05D, kFixedBank);
-REGISTER_ROUTINE(func_C05F, 0xC05F, kFixedBank);
-REGISTER_ROUTINE(func_C068, 0xC068, kFixedBank);
-REGISTER_ROUTINE(func_C070, 0xC070, kFixedBank);
-REGISTER_ROUTINE(func_C073, 0xC073, kFixedBank);
-REGISTER_ROUTINE(func_C076, 0xC076, kFixedBank);
-REGISTER_ROUTINE(func_C077, 0xC077, kFixedBank);
-REGISTER_ROUTINE(func_C078, 0xC078, kFixedBank);
-REGISTER_ROUTINE(func_C07A, 0xC07A, kFixedBank);
-REGISTER_ROUTINE(func_C07C, 0xC07C, kFixedBank);
-REGISTER_ROUTINE(func_C07F, 0xC07F, kFixedBank);
-REGISTER_ROUTINE(func_C085, 0xC085, kFixedBank);
-REGISTER_ROUTINE(func_C088, 0xC088, kFixedBank);
-REGISTER_ROUTINE(func_C08E, 0xC08E, kFixedBank);
-REGISTER_ROUTINE(func_C098, 0xC098, kFixedBank);
-REGISTER_ROUTINE(func_C09D, 0xC09D, kFixedBank);
-REGISTER_ROUTINE(func_C0A0, 0xC0A0, kFixedBank);
-REGISTER_ROUTINE(func_C0A2, 0xC0A2, kFixedBank);
-REGISTER_ROUTINE(func_C0A5, 0xC0A5, kFixedBank);
-REGISTER_ROUTINE(func_C0AA, 0xC0AA, kFixedBank);
-REGISTER_ROUTINE(func_C0AC, 0xC0AC, kFixedBank);
-REGISTER_ROUTINE(func_C0B8, 0xC0B8, kFixedBank);
-REGISTER_ROUTINE(func_C0BB, 0xC0BB, kFixedBank);
-REGISTER_ROUTINE(func_C0BD, 0xC0BD, kFixedBank);
-REGISTER_ROUTINE(func_C0C0, 0xC0C0, kFixedBank);
-REGISTER_ROUTINE(func_C0C2, 0xC0C2, kFixedBank);
-REGISTER_ROUTINE(func_C0C8, 0xC0C8, kFixedBank);
-REGISTER_ROUTINE(func_C0CD, 0xC0CD, kFixedBank);
-REGISTER_ROUTINE(func_C0CF, 0xC0CF, kFixedBank);
-REGISTER_ROUTINE(func_C0D1, 0xC0D1, kFixedBank);
-REGISTER_ROUTINE(func_C0D9, 0xC0D9, kFixedBank);
-REGISTER_ROUTINE(func_C0DD, 0xC0DD, kFixedBank);
-REGISTER_ROUTINE(func_C0E0, 0xC0E0, kFixedBank);
-REGISTER_ROUTINE(func_C0E7, 0xC0E7, kFixedBank);
-REGISTER_ROUTINE(func_C0E9, 0xC0E9, kFixedBank);
-REGISTER_ROUTINE(func_C0ED, 0xC0ED, kFixedBank);
-REGISTER_ROUTINE(func_C0EE, 0xC0EE, kFixedBank);
-REGISTER_ROUTINE(func_C0F0, 0xC0F0, kFixedBank);
-REGISTER_ROUTINE(func_C0F8, 0xC0F8, kFixedBank);
-REGISTER_ROUTINE(func_C0FA, 0xC0FA, kFixedBank);
-REGISTER_ROUTINE(func_C0FE, 0xC0FE, kFixedBank);
-REGISTER_ROUTINE(func_C0FF, 0xC0FF, kFixedBank);
-REGISTER_ROUTINE(func_C100, 0xC100, kFixedBank);
-REGISTER_ROUTINE(func_C101, 0xC101, kFixedBank);
-REGISTER_ROUTINE(func_C102, 0xC102, kFixedBank);
-REGISTER_ROUTINE(func_C103, 0xC103, kFixedBank);
-REGISTER_ROUTINE(func_C112, 0xC112, kFixedBank);
+ENTRY(func_C000, func_C000_body, 0);
+ENTRY(func_C001, func_C000_body, 1);
+ENTRY(func_C002, func_C000_body, 2);
+ENTRY(func_C003, func_C000_body, 39);
+ENTRY(func_C004, func_C000_body, 18);
+ENTRY(func_C005, func_C000_body, 10);
+ENTRY(func_C006, func_C000_body, 11);
+ENTRY(func_C009, func_C000_body, 27);
+ENTRY(func_C00D, func_C000_body, 47);
+ENTRY(func_C010, func_C000_body, 52);
+ENTRY(func_C015, func_C000_body, 22);
+ENTRY(func_C017, func_C000_body, 54);
+ENTRY(func_C01D, func_C000_body, 21);
+ENTRY(func_C023, func_C000_body, 20);
+ENTRY(func_C029, func_C000_body, 5);
+ENTRY(func_C02F, func_C000_body, 68);
+ENTRY(func_C031, func_C000_body, 8);
+ENTRY(func_C040, func_C000_body, 45);
+ENTRY(func_C042, func_C000_body, 42);
+ENTRY(func_C046, func_C000_body, 56);
+ENTRY(func_C048, func_C000_body, 66);
+ENTRY(func_C04A, func_C000_body, 25);
+ENTRY(func_C05B, func_C000_body, 69);
+ENTRY(func_C05D, func_C000_body, 9);
+ENTRY(func_C05F, func_C000_body, 24);
+ENTRY(func_C068, func_C000_body, 38);
+ENTRY(func_C070, func_C000_body, 59);
+ENTRY(func_C073, func_C000_body, 58);
+ENTRY(func_C076, func_C000_body, 63);
+ENTRY(func_C077, func_C000_body, 62);
+ENTRY(func_C078, func_C000_body, 61);
+ENTRY(func_C07A, func_C000_body, 60);
+ENTRY(func_C07C, func_C000_body, 64);
+ENTRY(func_C07F, func_C000_body, 65);
+ENTRY(func_C085, func_C000_body, 57);
+ENTRY(func_C088, func_C000_body, 19);
+ENTRY(func_C08E, func_C000_body, 6);
+ENTRY(func_C098, func_C000_body, 50);
+ENTRY(func_C09D, func_C000_body, 4);
+ENTRY(func_C0A0, func_C000_body, 40);
+ENTRY(func_C0A2, func_C000_body, 34);
+ENTRY(func_C0A5, func_C000_body, 55);
+ENTRY(func_C0AA, func_C000_body, 3);
+ENTRY(func_C0AC, func_C000_body, 14);
+ENTRY(func_C0B8, func_C000_body, 51);
+ENTRY(func_C0BB, func_C000_body, 43);
+ENTRY(func_C0BD, func_C000_body, 13);
+ENTRY(func_C0C0, func_C000_body, 35);
+ENTRY(func_C0C2, func_C000_body, 36);
+ENTRY(func_C0C8, func_C000_body, 26);
+ENTRY(func_C0CD, func_C000_body, 7);
+ENTRY(func_C0CF, func_C000_body, 16);
+ENTRY(func_C0D1, func_C000_body, 44);
+ENTRY(func_C0D9, func_C000_body, 41);
+ENTRY(func_C0DD, func_C000_body, 46);
+ENTRY(func_C0E0, func_C000_body, 49);
+ENTRY(func_C0E7, func_C000_body, 70);
+ENTRY(func_C0E9, func_C000_body, 28);
+ENTRY(func_C0ED, func_C000_body, 67);
+ENTRY(func_C0EE, func_C000_body, 15);
+ENTRY(func_C0F0, func_C000_body, 23);
+ENTRY(func_C0F8, func_C000_body, 12);
+ENTRY(func_C0FA, func_C000_body, 33);
+ENTRY(func_C0FE, func_C000_body, 32);
+ENTRY(func_C0FF, func_C000_body, 48);
+ENTRY(func_C100, func_C000_body, 37);
+ENTRY(func_C101, func_C000_body, 30);
+ENTRY(func_C102, func_C000_body, 31);
+ENTRY(func_C103, func_C000_body, 53);
+ENTRY(func_C112, func_C000_body, 29);
 
 // The handler's closing RTI alone.
-void func_C120() {
-    ENTER_ROUTINE();
+ROUTINE(func_C120) {
     return rti();
 }
-REGISTER_ROUTINE(func_C120, 0xC120, kFixedBank);
 
 // $C121: post-NMI routine. Builds a return address to the interrupted instruction under
 // the saved registers, runs the sound service and returns with every register restored.
-void func_C121_body(int entry) {
+BODY(func_C121_body) {
     switch (entry) {
     case 1: goto l_C140;
     case 2: goto l_C141;
@@ -501,30 +429,23 @@ l_C141:
     plp();
     return rts();
 }
-ENTRY_WRAPPER(func_C121, func_C121_body, 0)
-ENTRY_WRAPPER(func_C123, func_C121_body, 3)
-ENTRY_WRAPPER(func_C126, func_C121_body, 4)
-REGISTER_ROUTINE(func_C121, 0xC121, kFixedBank);
-REGISTER_ROUTINE(func_C123, 0xC123, kFixedBank);
-REGISTER_ROUTINE(func_C126, 0xC126, kFixedBank);
+ENTRY(func_C121, func_C121_body, 0);
+ENTRY(func_C123, func_C121_body, 3);
+ENTRY(func_C126, func_C121_body, 4);
 
-void func_C140() {
-    ENTER_ROUTINE();
+ROUTINE(func_C140) {
     pla();
     plp();
     return rts();
 }
-void func_C141() {
-    ENTER_ROUTINE();
+ROUTINE(func_C141) {
     plp();
     return rts();
 }
-REGISTER_ROUTINE(func_C140, 0xC140, kFixedBank);
-REGISTER_ROUTINE(func_C141, 0xC141, kFixedBank);
 
 // $C143: IRQ entry. Acknowledges and re-enables the MMC3 interrupt, then jumps to the
 // raster handler the NMI chose; the handler restores the registers and returns with RTI.
-void func_C143_body(int entry) {
+BODY(func_C143_body) {
     switch (entry) {
     case 1: goto l_C146;
     default: break;
@@ -540,10 +461,8 @@ l_C146:
     sta_abs(MMC3_IRQ_ENABLE);
     return jmp_ind(irq_vector);
 }
-ENTRY_WRAPPER(func_C143, func_C143_body, 0)
-ENTRY_WRAPPER(func_C146, func_C143_body, 1)
-REGISTER_ROUTINE(func_C143, 0xC143, kFixedBank);
-REGISTER_ROUTINE(func_C146, 0xC146, kFixedBank);
+ENTRY(func_C143, func_C143_body, 0);
+ENTRY(func_C146, func_C143_body, 1);
 
 // ---- vectors ----------------------------------------------------------------------------
 

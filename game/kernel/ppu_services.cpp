@@ -15,7 +15,7 @@ constexpr uint16_t parallax_sprite_table = 0xC708;
 
 // $C4F8: writes the PpuUpdateRecord list of ppu_update_buffer into VRAM with the
 // increment PPUCTRL holds; $C4FC starts at record offset X.
-void func_C4F8_body(int entry) {
+BODY(func_C4F8_body) {
     switch (entry) {
     case 1: goto l_C514;
     case 2: goto l_C50D;
@@ -58,30 +58,19 @@ l_C519:
 l_C51C:
     return rts();
 }
-ENTRY_WRAPPER(func_C4F8, func_C4F8_body, 0)
-ENTRY_WRAPPER(func_C4FF, func_C4F8_body, 9)
-ENTRY_WRAPPER(func_C501, func_C4F8_body, 5)
-ENTRY_WRAPPER(func_C504, func_C4F8_body, 3)
-ENTRY_WRAPPER(func_C507, func_C4F8_body, 4)
-ENTRY_WRAPPER(func_C50A, func_C4F8_body, 7)
-ENTRY_WRAPPER(func_C50D, func_C4F8_body, 2)
-ENTRY_WRAPPER(func_C510, func_C4F8_body, 6)
-ENTRY_WRAPPER(func_C514, func_C4F8_body, 1)
-ENTRY_WRAPPER(func_C519, func_C4F8_body, 8)
-REGISTER_ROUTINE(func_C4F8, 0xC4F8, kFixedBank);
-REGISTER_ROUTINE(func_C4FF, 0xC4FF, kFixedBank);
-REGISTER_ROUTINE(func_C501, 0xC501, kFixedBank);
-REGISTER_ROUTINE(func_C504, 0xC504, kFixedBank);
-REGISTER_ROUTINE(func_C507, 0xC507, kFixedBank);
-REGISTER_ROUTINE(func_C50A, 0xC50A, kFixedBank);
-REGISTER_ROUTINE(func_C50D, 0xC50D, kFixedBank);
-REGISTER_ROUTINE(func_C510, 0xC510, kFixedBank);
-REGISTER_ROUTINE(func_C514, 0xC514, kFixedBank);
-REGISTER_ROUTINE(func_C519, 0xC519, kFixedBank);
+ENTRY(func_C4F8, func_C4F8_body, 0);
+ENTRY(func_C4FF, func_C4F8_body, 9);
+ENTRY(func_C501, func_C4F8_body, 5);
+ENTRY(func_C504, func_C4F8_body, 3);
+ENTRY(func_C507, func_C4F8_body, 4);
+ENTRY(func_C50A, func_C4F8_body, 7);
+ENTRY(func_C50D, func_C4F8_body, 2);
+ENTRY(func_C510, func_C4F8_body, 6);
+ENTRY(func_C514, func_C4F8_body, 1);
+ENTRY(func_C519, func_C4F8_body, 8);
 
 // The record loop from offset X to the end mark.
-void func_C4FC() {
-    ENTER_ROUTINE();
+ROUTINE(func_C4FC) {
 l_C4FC:
     lda_absx(ppu_update_buffer);
     if (bmi()) goto l_C51C;
@@ -102,40 +91,31 @@ l_C50D:
 l_C51C:
     return rts();
 }
-void func_C51C() {
-    ENTER_ROUTINE();
+ROUTINE(func_C51C) {
     return rts();
 }
-REGISTER_ROUTINE(func_C4FC, 0xC4FC, kFixedBank);
-REGISTER_ROUTINE(func_C51C, 0xC51C, kFixedBank);
 
 // PPUCTRL setters: $C51F keeps only the name-table-0 and sprite-table bits of A.
-void func_C51F() {
-    ENTER_ROUTINE();
+ROUTINE(func_C51F) {
     and_imm(0x11);
     sta_zp(nmi_enable);
     sta_abs(PPUCTRL);
     return rts();
 }
-void func_C52B() {
-    ENTER_ROUTINE();
+ROUTINE(func_C52B) {
     sta_zp(nmi_enable);
     sta_abs(PPUCTRL);
     return rts();
 }
-void func_C52D() {
-    ENTER_ROUTINE();
+ROUTINE(func_C52D) {
     sta_abs(PPUCTRL);
     return rts();
 }
-REGISTER_ROUTINE(func_C51F, 0xC51F, kFixedBank);
-REGISTER_ROUTINE(func_C52B, 0xC52B, kFixedBank);
-REGISTER_ROUTINE(func_C52D, 0xC52D, kFixedBank);
 
 // ---- rendering switches ----------------------------------------------------------------
 
 // $C531: picture off; counts frame_busy up so the NMI commits nothing meanwhile.
-void func_C531_body(int entry) {
+BODY(func_C531_body) {
     switch (entry) {
     case 1: goto l_C537;
     case 2: goto l_C53A;
@@ -149,37 +129,30 @@ l_C537:
 l_C53A:
     return rts();
 }
-ENTRY_WRAPPER(func_C531, func_C531_body, 0)
-REGISTER_ROUTINE(func_C531, 0xC531, kFixedBank);
+ENTRY(func_C531, func_C531_body, 0);
 
-void func_C537() {
-    ENTER_ROUTINE();
+ROUTINE(func_C537) {
     sta_abs(PPUMASK);
     return rts();
 }
-void func_C53A() {
-    ENTER_ROUTINE();
+ROUTINE(func_C53A) {
     return rts();
 }
-REGISTER_ROUTINE(func_C537, 0xC537, kFixedBank);
-REGISTER_ROUTINE(func_C53A, 0xC53A, kFixedBank);
 
 // $C53B: picture on (background and sprites, both clipped in the leftmost 8 pixels).
-void func_C53B() {
-    ENTER_ROUTINE();
+ROUTINE(func_C53B) {
     dec_zp(frame_busy);
     lda_imm(0x18);
     sta_zp(ppumask_shadow);
     sta_abs(PPUMASK);
     return rts();
 }
-REGISTER_ROUTINE(func_C53B, 0xC53B, kFixedBank);
 
 // ---- VRAM fill -------------------------------------------------------------------------
 
 // $C59D: A = address high byte, X = fill byte. A name table (A >= $20) gets 4 pages of X
 // and then its attribute table Y; below $20, Y pages of pattern memory (0 = 256) get X.
-void func_C59D_body(int entry) {
+BODY(func_C59D_body) {
     switch (entry) {
     case 1: goto l_C5C1;
     case 2: goto l_C5B4;
@@ -239,40 +212,28 @@ l_C5E6:
     ldx_zp(tmp_01);
     return rts();
 }
-ENTRY_WRAPPER(func_C59D, func_C59D_body, 0)
-ENTRY_WRAPPER(func_C5A8, func_C59D_body, 3)
-ENTRY_WRAPPER(func_C5AA, func_C59D_body, 7)
-ENTRY_WRAPPER(func_C5B4, func_C59D_body, 2)
-ENTRY_WRAPPER(func_C5BF, func_C59D_body, 8)
-ENTRY_WRAPPER(func_C5C1, func_C59D_body, 1)
-ENTRY_WRAPPER(func_C5C3, func_C59D_body, 4)
-ENTRY_WRAPPER(func_C5C6, func_C59D_body, 6)
-ENTRY_WRAPPER(func_C5D0, func_C59D_body, 5)
-ENTRY_WRAPPER(func_C5E0, func_C59D_body, 9)
-REGISTER_ROUTINE(func_C59D, 0xC59D, kFixedBank);
-REGISTER_ROUTINE(func_C5A8, 0xC5A8, kFixedBank);
-REGISTER_ROUTINE(func_C5AA, 0xC5AA, kFixedBank);
-REGISTER_ROUTINE(func_C5B4, 0xC5B4, kFixedBank);
-REGISTER_ROUTINE(func_C5BF, 0xC5BF, kFixedBank);
-REGISTER_ROUTINE(func_C5C1, 0xC5C1, kFixedBank);
-REGISTER_ROUTINE(func_C5C3, 0xC5C3, kFixedBank);
-REGISTER_ROUTINE(func_C5C6, 0xC5C6, kFixedBank);
-REGISTER_ROUTINE(func_C5D0, 0xC5D0, kFixedBank);
-REGISTER_ROUTINE(func_C5E0, 0xC5E0, kFixedBank);
+ENTRY(func_C59D, func_C59D_body, 0);
+ENTRY(func_C5A8, func_C59D_body, 3);
+ENTRY(func_C5AA, func_C59D_body, 7);
+ENTRY(func_C5B4, func_C59D_body, 2);
+ENTRY(func_C5BF, func_C59D_body, 8);
+ENTRY(func_C5C1, func_C59D_body, 1);
+ENTRY(func_C5C3, func_C59D_body, 4);
+ENTRY(func_C5C6, func_C59D_body, 6);
+ENTRY(func_C5D0, func_C59D_body, 5);
+ENTRY(func_C5E0, func_C59D_body, 9);
 
-void func_C5E6() {
-    ENTER_ROUTINE();
+ROUTINE(func_C5E6) {
     ldx_zp(tmp_01);
     return rts();
 }
-REGISTER_ROUTINE(func_C5E6, 0xC5E6, kFixedBank);
 
 // ---- OAM preparation and object clear --------------------------------------------------
 
 // $C5E9: hides every sprite the frame has not claimed (from oam_index, or from $6C in
 // player state 7, or past the drifting sprites), then keeps the overlay sprites: loads or
 // moves the 12 drifting sprites, or places the parallax set of this frame.
-void func_C5E9_body(int entry) {
+BODY(func_C5E9_body) {
     switch (entry) {
     case 1: goto l_C660;
     case 2: goto l_C610;
@@ -487,100 +448,55 @@ l_C6D1:
     sta_zp(oam_index);
     return rts();
 }
-ENTRY_WRAPPER(func_C5E9, func_C5E9_body, 0)
-ENTRY_WRAPPER(func_C5EB, func_C5E9_body, 13)
-ENTRY_WRAPPER(func_C5F1, func_C5E9_body, 10)
-ENTRY_WRAPPER(func_C5F5, func_C5E9_body, 40)
-ENTRY_WRAPPER(func_C600, func_C5E9_body, 12)
-ENTRY_WRAPPER(func_C602, func_C5E9_body, 9)
-ENTRY_WRAPPER(func_C604, func_C5E9_body, 14)
-ENTRY_WRAPPER(func_C606, func_C5E9_body, 17)
-ENTRY_WRAPPER(func_C608, func_C5E9_body, 38)
-ENTRY_WRAPPER(func_C60A, func_C5E9_body, 41)
-ENTRY_WRAPPER(func_C60C, func_C5E9_body, 5)
-ENTRY_WRAPPER(func_C60F, func_C5E9_body, 6)
-ENTRY_WRAPPER(func_C610, func_C5E9_body, 2)
-ENTRY_WRAPPER(func_C611, func_C5E9_body, 3)
-ENTRY_WRAPPER(func_C613, func_C5E9_body, 11)
-ENTRY_WRAPPER(func_C62A, func_C5E9_body, 19)
-ENTRY_WRAPPER(func_C62F, func_C5E9_body, 4)
-ENTRY_WRAPPER(func_C63E, func_C5E9_body, 42)
-ENTRY_WRAPPER(func_C644, func_C5E9_body, 16)
-ENTRY_WRAPPER(func_C64D, func_C5E9_body, 7)
-ENTRY_WRAPPER(func_C660, func_C5E9_body, 1)
-ENTRY_WRAPPER(func_C669, func_C5E9_body, 43)
-ENTRY_WRAPPER(func_C66B, func_C5E9_body, 44)
-ENTRY_WRAPPER(func_C680, func_C5E9_body, 18)
-ENTRY_WRAPPER(func_C682, func_C5E9_body, 39)
-ENTRY_WRAPPER(func_C685, func_C5E9_body, 33)
-ENTRY_WRAPPER(func_C686, func_C5E9_body, 35)
-ENTRY_WRAPPER(func_C68D, func_C5E9_body, 34)
-ENTRY_WRAPPER(func_C696, func_C5E9_body, 46)
-ENTRY_WRAPPER(func_C69C, func_C5E9_body, 37)
-ENTRY_WRAPPER(func_C6A2, func_C5E9_body, 24)
-ENTRY_WRAPPER(func_C6A8, func_C5E9_body, 25)
-ENTRY_WRAPPER(func_C6A9, func_C5E9_body, 31)
-ENTRY_WRAPPER(func_C6AA, func_C5E9_body, 26)
-ENTRY_WRAPPER(func_C6AE, func_C5E9_body, 20)
-ENTRY_WRAPPER(func_C6C4, func_C5E9_body, 29)
-ENTRY_WRAPPER(func_C6C9, func_C5E9_body, 8)
-ENTRY_WRAPPER(func_C6CA, func_C5E9_body, 23)
-ENTRY_WRAPPER(func_C6CD, func_C5E9_body, 21)
-ENTRY_WRAPPER(func_C6CE, func_C5E9_body, 27)
-ENTRY_WRAPPER(func_C6CF, func_C5E9_body, 28)
-ENTRY_WRAPPER(func_C6D0, func_C5E9_body, 30)
-ENTRY_WRAPPER(func_C6D1, func_C5E9_body, 22)
-REGISTER_ROUTINE(func_C5E9, 0xC5E9, kFixedBank);
-REGISTER_ROUTINE(func_C5EB, 0xC5EB, kFixedBank);
-REGISTER_ROUTINE(func_C5F1, 0xC5F1, kFixedBank);
-REGISTER_ROUTINE(func_C5F5, 0xC5F5, kFixedBank);
-REGISTER_ROUTINE(func_C600, 0xC600, kFixedBank);
-REGISTER_ROUTINE(func_C602, 0xC602, kFixedBank);
-REGISTER_ROUTINE(func_C604, 0xC604, kFixedBank);
-REGISTER_ROUTINE(func_C606, 0xC606, kFixedBank);
-REGISTER_ROUTINE(func_C608, 0xC608, kFixedBank);
-REGISTER_ROUTINE(func_C60A, 0xC60A, kFixedBank);
-REGISTER_ROUTINE(func_C60C, 0xC60C, kFixedBank);
-REGISTER_ROUTINE(func_C60F, 0xC60F, kFixedBank);
-REGISTER_ROUTINE(func_C610, 0xC610, kFixedBank);
-REGISTER_ROUTINE(func_C611, 0xC611, kFixedBank);
-REGISTER_ROUTINE(func_C613, 0xC613, kFixedBank);
-REGISTER_ROUTINE(func_C62A, 0xC62A, kFixedBank);
-REGISTER_ROUTINE(func_C62F, 0xC62F, kFixedBank);
-REGISTER_ROUTINE(func_C63E, 0xC63E, kFixedBank);
-REGISTER_ROUTINE(func_C644, 0xC644, kFixedBank);
-REGISTER_ROUTINE(func_C64D, 0xC64D, kFixedBank);
-REGISTER_ROUTINE(func_C660, 0xC660, kFixedBank);
-REGISTER_ROUTINE(func_C669, 0xC669, kFixedBank);
-REGISTER_ROUTINE(func_C66B, 0xC66B, kFixedBank);
-REGISTER_ROUTINE(func_C680, 0xC680, kFixedBank);
-REGISTER_ROUTINE(func_C682, 0xC682, kFixedBank);
-REGISTER_ROUTINE(func_C685, 0xC685, kFixedBank);
-REGISTER_ROUTINE(func_C686, 0xC686, kFixedBank);
-REGISTER_ROUTINE(func_C68D, 0xC68D, kFixedBank);
-REGISTER_ROUTINE(func_C696, 0xC696, kFixedBank);
-REGISTER_ROUTINE(func_C69C, 0xC69C, kFixedBank);
-REGISTER_ROUTINE(func_C6A2, 0xC6A2, kFixedBank);
-REGISTER_ROUTINE(func_C6A8, 0xC6A8, kFixedBank);
-REGISTER_ROUTINE(func_C6A9, 0xC6A9, kFixedBank);
-REGISTER_ROUTINE(func_C6AA, 0xC6AA, kFixedBank);
-REGISTER_ROUTINE(func_C6AE, 0xC6AE, kFixedBank);
-REGISTER_ROUTINE(func_C6C4, 0xC6C4, kFixedBank);
-REGISTER_ROUTINE(func_C6C9, 0xC6C9, kFixedBank);
-REGISTER_ROUTINE(func_C6CA, 0xC6CA, kFixedBank);
-REGISTER_ROUTINE(func_C6CD, 0xC6CD, kFixedBank);
-REGISTER_ROUTINE(func_C6CE, 0xC6CE, kFixedBank);
-REGISTER_ROUTINE(func_C6CF, 0xC6CF, kFixedBank);
-REGISTER_ROUTINE(func_C6D0, 0xC6D0, kFixedBank);
-REGISTER_ROUTINE(func_C6D1, 0xC6D1, kFixedBank);
+ENTRY(func_C5E9, func_C5E9_body, 0);
+ENTRY(func_C5EB, func_C5E9_body, 13);
+ENTRY(func_C5F1, func_C5E9_body, 10);
+ENTRY(func_C5F5, func_C5E9_body, 40);
+ENTRY(func_C600, func_C5E9_body, 12);
+ENTRY(func_C602, func_C5E9_body, 9);
+ENTRY(func_C604, func_C5E9_body, 14);
+ENTRY(func_C606, func_C5E9_body, 17);
+ENTRY(func_C608, func_C5E9_body, 38);
+ENTRY(func_C60A, func_C5E9_body, 41);
+ENTRY(func_C60C, func_C5E9_body, 5);
+ENTRY(func_C60F, func_C5E9_body, 6);
+ENTRY(func_C610, func_C5E9_body, 2);
+ENTRY(func_C611, func_C5E9_body, 3);
+ENTRY(func_C613, func_C5E9_body, 11);
+ENTRY(func_C62A, func_C5E9_body, 19);
+ENTRY(func_C62F, func_C5E9_body, 4);
+ENTRY(func_C63E, func_C5E9_body, 42);
+ENTRY(func_C644, func_C5E9_body, 16);
+ENTRY(func_C64D, func_C5E9_body, 7);
+ENTRY(func_C660, func_C5E9_body, 1);
+ENTRY(func_C669, func_C5E9_body, 43);
+ENTRY(func_C66B, func_C5E9_body, 44);
+ENTRY(func_C680, func_C5E9_body, 18);
+ENTRY(func_C682, func_C5E9_body, 39);
+ENTRY(func_C685, func_C5E9_body, 33);
+ENTRY(func_C686, func_C5E9_body, 35);
+ENTRY(func_C68D, func_C5E9_body, 34);
+ENTRY(func_C696, func_C5E9_body, 46);
+ENTRY(func_C69C, func_C5E9_body, 37);
+ENTRY(func_C6A2, func_C5E9_body, 24);
+ENTRY(func_C6A8, func_C5E9_body, 25);
+ENTRY(func_C6A9, func_C5E9_body, 31);
+ENTRY(func_C6AA, func_C5E9_body, 26);
+ENTRY(func_C6AE, func_C5E9_body, 20);
+ENTRY(func_C6C4, func_C5E9_body, 29);
+ENTRY(func_C6C9, func_C5E9_body, 8);
+ENTRY(func_C6CA, func_C5E9_body, 23);
+ENTRY(func_C6CD, func_C5E9_body, 21);
+ENTRY(func_C6CE, func_C5E9_body, 27);
+ENTRY(func_C6CF, func_C5E9_body, 28);
+ENTRY(func_C6D0, func_C5E9_body, 30);
+ENTRY(func_C6D1, func_C5E9_body, 22);
 
-void func_C627() {
-    ENTER_ROUTINE();
+ROUTINE(func_C627) {
     return rts();
 }
 // $C628: clear the object table except the player's slot 0; A = 0, X = 0, Y kept.
-void func_C628() {
-    ENTER_ROUTINE();
+ROUTINE(func_C628) {
     ldx_imm(0x1F);
 l_C62A:
     lda_imm(0x00);
@@ -594,25 +510,17 @@ l_C62A:
     sta_zp(zp_72);
     return rts();
 }
-void func_C666() {
-    ENTER_ROUTINE();
+ROUTINE(func_C666) {
     sta_zp(oam_index);
     return rts();
 }
-void func_C691() {
-    ENTER_ROUTINE();
+ROUTINE(func_C691) {
     lda_imm(0x30);
     sta_zp(oam_index);
     return rts();
 }
-void func_C6D3() {
-    ENTER_ROUTINE();
+ROUTINE(func_C6D3) {
     lda_imm(0x20);
     sta_zp(oam_index);
     return rts();
 }
-REGISTER_ROUTINE(func_C627, 0xC627, kFixedBank);
-REGISTER_ROUTINE(func_C628, 0xC628, kFixedBank);
-REGISTER_ROUTINE(func_C666, 0xC666, kFixedBank);
-REGISTER_ROUTINE(func_C691, 0xC691, kFixedBank);
-REGISTER_ROUTINE(func_C6D3, 0xC6D3, kFixedBank);

@@ -7,8 +7,7 @@
 
 // $C7E5: A = table low byte, table high byte on top of the 6502 stack (pulled), Y = offset
 // of the wanted entry. Jumps to the entry with X = tmp_0e and Y = tmp_0f.
-void func_C7E5() {
-    ENTER_ROUTINE();
+ROUTINE(func_C7E5) {
     sta_zp(tmp_0c);
     pla();
     sta_zp(tmp_0d);
@@ -22,23 +21,20 @@ void func_C7E5() {
     ldy_zp(tmp_0f);
     return jmp_ind(tmp_0c);
 }
-REGISTER_ROUTINE(func_C7E5, 0xC7E5, kFixedBank);
 
 // $C7F0: jump to the address A (high) : X (low) with X = tmp_0e and Y = tmp_0f.
-void func_C7F0() {
-    ENTER_ROUTINE();
+ROUTINE(func_C7F0) {
     sta_zp(tmp_0d);
     stx_zp(tmp_0c);
     ldx_zp(tmp_0e);
     ldy_zp(tmp_0f);
     return jmp_ind(tmp_0c);
 }
-REGISTER_ROUTINE(func_C7F0, 0xC7F0, kFixedBank);
 
 // $C7FB: one step of the generator: the state shifts right by one with bit 25 XOR bit 17
 // entering bit 31. Returns A = 0 or 2 (the feedback in bit 1), the bit shifted out of $E7
 // in the carry, X = 4, Y = 0; tmp_00 is clobbered.
-void func_C7FB_body(int entry) {
+BODY(func_C7FB_body) {
     switch (entry) {
     case 8: goto l_C7FF;
     case 3: goto l_C801;
@@ -77,34 +73,22 @@ l_C812:
     if (bne_back()) goto l_C80F;
     return rts();
 }
-ENTRY_WRAPPER(func_C7FB, func_C7FB_body, 0)
-ENTRY_WRAPPER(func_C7FF, func_C7FB_body, 8)
-ENTRY_WRAPPER(func_C801, func_C7FB_body, 3)
-ENTRY_WRAPPER(func_C803, func_C7FB_body, 1)
-ENTRY_WRAPPER(func_C805, func_C7FB_body, 6)
-ENTRY_WRAPPER(func_C807, func_C7FB_body, 2)
-ENTRY_WRAPPER(func_C80C, func_C7FB_body, 9)
-ENTRY_WRAPPER(func_C80E, func_C7FB_body, 4)
-ENTRY_WRAPPER(func_C80F, func_C7FB_body, 5)
-ENTRY_WRAPPER(func_C812, func_C7FB_body, 7)
-REGISTER_ROUTINE(func_C7FB, 0xC7FB, kFixedBank);
-REGISTER_ROUTINE(func_C7FF, 0xC7FF, kFixedBank);
-REGISTER_ROUTINE(func_C801, 0xC801, kFixedBank);
-REGISTER_ROUTINE(func_C803, 0xC803, kFixedBank);
-REGISTER_ROUTINE(func_C805, 0xC805, kFixedBank);
-REGISTER_ROUTINE(func_C807, 0xC807, kFixedBank);
-REGISTER_ROUTINE(func_C80C, 0xC80C, kFixedBank);
-REGISTER_ROUTINE(func_C80E, 0xC80E, kFixedBank);
-REGISTER_ROUTINE(func_C80F, 0xC80F, kFixedBank);
-REGISTER_ROUTINE(func_C812, 0xC812, kFixedBank);
+ENTRY(func_C7FB, func_C7FB_body, 0);
+ENTRY(func_C7FF, func_C7FB_body, 8);
+ENTRY(func_C801, func_C7FB_body, 3);
+ENTRY(func_C803, func_C7FB_body, 1);
+ENTRY(func_C805, func_C7FB_body, 6);
+ENTRY(func_C807, func_C7FB_body, 2);
+ENTRY(func_C80C, func_C7FB_body, 9);
+ENTRY(func_C80E, func_C7FB_body, 4);
+ENTRY(func_C80F, func_C7FB_body, 5);
+ENTRY(func_C812, func_C7FB_body, 7);
 
 // $C811: the shift loop from its increment; the loop's branch back re-enters at $C80F.
-void func_C811() {
-    ENTER_ROUTINE();
+ROUTINE(func_C811) {
     inx();
     dey();
     if (bne()) return tail_addr(0xC80F);
     return rts();
 }
-REGISTER_ROUTINE(func_C811, 0xC811, kFixedBank);
 

@@ -20,7 +20,7 @@ constexpr uint16_t split_row_y_table = 0xC4F5;
 }  // namespace
 
 // $C152: menu window (or, for effect $0B, the top of nametable 0) below this line.
-void func_C152_body(int entry) {
+BODY(func_C152_body) {
     switch (entry) {
     case 6: goto l_C156;
     case 3: goto l_C160;
@@ -69,35 +69,25 @@ l_C185:
     sta_abs(PPUSCROLL);
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C152, func_C152_body, 0)
-REGISTER_ROUTINE(func_C152, 0xC152, kFixedBank);
-ENTRY_WRAPPER(func_C156, func_C152_body, 6)
-REGISTER_ROUTINE(func_C156, 0xC156, kFixedBank);
-ENTRY_WRAPPER(func_C160, func_C152_body, 3)
-REGISTER_ROUTINE(func_C160, 0xC160, kFixedBank);
-ENTRY_WRAPPER(func_C162, func_C152_body, 2)
-REGISTER_ROUTINE(func_C162, 0xC162, kFixedBank);
-ENTRY_WRAPPER(func_C165, func_C152_body, 5)
-REGISTER_ROUTINE(func_C165, 0xC165, kFixedBank);
-ENTRY_WRAPPER(func_C17B, func_C152_body, 8)
-REGISTER_ROUTINE(func_C17B, 0xC17B, kFixedBank);
-ENTRY_WRAPPER(func_C17E, func_C152_body, 7)
-REGISTER_ROUTINE(func_C17E, 0xC17E, kFixedBank);
-ENTRY_WRAPPER(func_C185, func_C152_body, 4)
-REGISTER_ROUTINE(func_C185, 0xC185, kFixedBank);
+ENTRY(func_C152, func_C152_body, 0);
+ENTRY(func_C156, func_C152_body, 6);
+ENTRY(func_C160, func_C152_body, 3);
+ENTRY(func_C162, func_C152_body, 2);
+ENTRY(func_C165, func_C152_body, 5);
+ENTRY(func_C17B, func_C152_body, 8);
+ENTRY(func_C17E, func_C152_body, 7);
+ENTRY(func_C185, func_C152_body, 4);
 
 // $C18D: scroll (0, 0) and leave with the interrupt still enabled.
-void func_C18D() {
-    ENTER_ROUTINE();
+ROUTINE(func_C18D) {
     lda_imm(0x00);
     sta_abs(PPUSCROLL);
     sta_abs(PPUSCROLL);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C18D, 0xC18D, kFixedBank);
 
 // $C198: horizontal scroll from the latch; hands over to the menu window when it is open.
-void func_C198_body(int entry) {
+BODY(func_C198_body) {
     switch (entry) {
     case 4: goto l_C19D;
     case 7: goto l_C1A5;
@@ -132,54 +122,39 @@ l_C1B1:
 l_C1BE:
     return jmp(func_C4BA);
 }
-ENTRY_WRAPPER(func_C198, func_C198_body, 0)
-REGISTER_ROUTINE(func_C198, 0xC198, kFixedBank);
-ENTRY_WRAPPER(func_C19D, func_C198_body, 4)
-REGISTER_ROUTINE(func_C19D, 0xC19D, kFixedBank);
-ENTRY_WRAPPER(func_C1A5, func_C198_body, 7)
-REGISTER_ROUTINE(func_C1A5, 0xC1A5, kFixedBank);
-ENTRY_WRAPPER(func_C1A9, func_C198_body, 1)
-REGISTER_ROUTINE(func_C1A9, 0xC1A9, kFixedBank);
-ENTRY_WRAPPER(func_C1AC, func_C198_body, 2)
-REGISTER_ROUTINE(func_C1AC, 0xC1AC, kFixedBank);
-ENTRY_WRAPPER(func_C1AE, func_C198_body, 3)
-REGISTER_ROUTINE(func_C1AE, 0xC1AE, kFixedBank);
-ENTRY_WRAPPER(func_C1B1, func_C198_body, 8)
-REGISTER_ROUTINE(func_C1B1, 0xC1B1, kFixedBank);
+ENTRY(func_C198, func_C198_body, 0);
+ENTRY(func_C19D, func_C198_body, 4);
+ENTRY(func_C1A5, func_C198_body, 7);
+ENTRY(func_C1A9, func_C198_body, 1);
+ENTRY(func_C1AC, func_C198_body, 2);
+ENTRY(func_C1AE, func_C198_body, 3);
+ENTRY(func_C1B1, func_C198_body, 8);
 
 // $C1B4: irq_vector := entry 1 (low byte already in A), leave.
-void func_C1B4() {
-    ENTER_ROUTINE();
+ROUTINE(func_C1B4) {
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C1B4, 0xC1B4, kFixedBank);
 
-void func_C1B9() {
-    ENTER_ROUTINE();
+ROUTINE(func_C1B9) {
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C1B9, 0xC1B9, kFixedBank);
 
-void func_C1BB() {
-    ENTER_ROUTINE();
+ROUTINE(func_C1BB) {
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C1BB, 0xC1BB, kFixedBank);
 
 // $C1BE: leave with the interrupt switched off for the rest of the frame.
-void func_C1BE() {
-    ENTER_ROUTINE();
+ROUTINE(func_C1BE) {
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C1BE, 0xC1BE, kFixedBank);
 
 // $C1C1: nametable 2 from its top, then the next effect of the chain (or the menu window
 // when its edge is at line $B0).
-void func_C1C1_body(int entry) {
+BODY(func_C1C1_body) {
     switch (entry) {
     case 1: goto l_C1D0;
     case 4: goto l_C1D2;
@@ -223,23 +198,16 @@ l_C1F3:
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C1C1, func_C1C1_body, 0)
-REGISTER_ROUTINE(func_C1C1, 0xC1C1, kFixedBank);
-ENTRY_WRAPPER(func_C1D0, func_C1C1_body, 1)
-REGISTER_ROUTINE(func_C1D0, 0xC1D0, kFixedBank);
-ENTRY_WRAPPER(func_C1D2, func_C1C1_body, 4)
-REGISTER_ROUTINE(func_C1D2, 0xC1D2, kFixedBank);
-ENTRY_WRAPPER(func_C1D5, func_C1C1_body, 2)
-REGISTER_ROUTINE(func_C1D5, 0xC1D5, kFixedBank);
-ENTRY_WRAPPER(func_C1DA, func_C1C1_body, 3)
-REGISTER_ROUTINE(func_C1DA, 0xC1DA, kFixedBank);
-ENTRY_WRAPPER(func_C1E5, func_C1C1_body, 5)
-REGISTER_ROUTINE(func_C1E5, 0xC1E5, kFixedBank);
-ENTRY_WRAPPER(func_C1F3, func_C1C1_body, 6)
-REGISTER_ROUTINE(func_C1F3, 0xC1F3, kFixedBank);
+ENTRY(func_C1C1, func_C1C1_body, 0);
+ENTRY(func_C1D0, func_C1C1_body, 1);
+ENTRY(func_C1D2, func_C1C1_body, 4);
+ENTRY(func_C1D5, func_C1C1_body, 2);
+ENTRY(func_C1DA, func_C1C1_body, 3);
+ENTRY(func_C1E5, func_C1C1_body, 5);
+ENTRY(func_C1F3, func_C1C1_body, 6);
 
 // $C200: nametable 0 from line 178 (the status area), then the menu window when open.
-void func_C200_body(int entry) {
+BODY(func_C200_body) {
     switch (entry) {
     case 7: goto l_C203;
     case 5: goto l_C205;
@@ -278,30 +246,21 @@ l_C220:
     sta_zp(irq_vector + 1);  // $C230
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C200, func_C200_body, 0)
-REGISTER_ROUTINE(func_C200, 0xC200, kFixedBank);
-ENTRY_WRAPPER(func_C203, func_C200_body, 7)
-REGISTER_ROUTINE(func_C203, 0xC203, kFixedBank);
-ENTRY_WRAPPER(func_C205, func_C200_body, 5)
-REGISTER_ROUTINE(func_C205, 0xC205, kFixedBank);
-ENTRY_WRAPPER(func_C208, func_C200_body, 3)
-REGISTER_ROUTINE(func_C208, 0xC208, kFixedBank);
-ENTRY_WRAPPER(func_C219, func_C200_body, 1)
-REGISTER_ROUTINE(func_C219, 0xC219, kFixedBank);
-ENTRY_WRAPPER(func_C21C, func_C200_body, 6)
-REGISTER_ROUTINE(func_C21C, 0xC21C, kFixedBank);
-ENTRY_WRAPPER(func_C220, func_C200_body, 2)
-REGISTER_ROUTINE(func_C220, 0xC220, kFixedBank);
+ENTRY(func_C200, func_C200_body, 0);
+ENTRY(func_C203, func_C200_body, 7);
+ENTRY(func_C205, func_C200_body, 5);
+ENTRY(func_C208, func_C200_body, 3);
+ENTRY(func_C219, func_C200_body, 1);
+ENTRY(func_C21C, func_C200_body, 6);
+ENTRY(func_C220, func_C200_body, 2);
 
-void func_C230() {
-    ENTER_ROUTINE();
+ROUTINE(func_C230) {
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C230, 0xC230, kFixedBank);
 
 // $C235: the playfield scrolled horizontally from nametable 0, then effect 6.
-void func_C235_body(int entry) {
+BODY(func_C235_body) {
     switch (entry) {
     case 1: goto l_C240;
     case 2: goto l_C241;
@@ -337,26 +296,20 @@ l_C244:
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C235, func_C235_body, 0)
-REGISTER_ROUTINE(func_C235, 0xC235, kFixedBank);
-ENTRY_WRAPPER(func_C240, func_C235_body, 1)
-REGISTER_ROUTINE(func_C240, 0xC240, kFixedBank);
-ENTRY_WRAPPER(func_C241, func_C235_body, 2)
-REGISTER_ROUTINE(func_C241, 0xC241, kFixedBank);
-ENTRY_WRAPPER(func_C244, func_C235_body, 3)
-REGISTER_ROUTINE(func_C244, 0xC244, kFixedBank);
+ENTRY(func_C235, func_C235_body, 0);
+ENTRY(func_C240, func_C235_body, 1);
+ENTRY(func_C241, func_C235_body, 2);
+ENTRY(func_C244, func_C235_body, 3);
 
-void func_C265() {
-    ENTER_ROUTINE();
+ROUTINE(func_C265) {
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 6);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C265, 0xC265, kFixedBank);
 
 // $C26F: the bottom rows of nametable 0 (from line 194) with the frame's X; last split.
-void func_C26F_body(int entry) {
+BODY(func_C26F_body) {
     switch (entry) {
     case 3: goto l_C279;
     case 2: goto l_C285;
@@ -383,23 +336,18 @@ l_C285:
     // The two bytes after this jump, up to $C297, are never executed.
     return jmp(func_C4BA);
 }
-ENTRY_WRAPPER(func_C26F, func_C26F_body, 0)
-REGISTER_ROUTINE(func_C26F, 0xC26F, kFixedBank);
-ENTRY_WRAPPER(func_C279, func_C26F_body, 3)
-REGISTER_ROUTINE(func_C279, 0xC279, kFixedBank);
-ENTRY_WRAPPER(func_C285, func_C26F_body, 2)
-REGISTER_ROUTINE(func_C285, 0xC285, kFixedBank);
+ENTRY(func_C26F, func_C26F_body, 0);
+ENTRY(func_C279, func_C26F_body, 3);
+ENTRY(func_C285, func_C26F_body, 2);
 
-void func_C28F() {
-    ENTER_ROUTINE();
+ROUTINE(func_C28F) {
     sta_abs(PPUSCROLL);
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C28F, 0xC28F, kFixedBank);
 
 // $C297: the 9-bit horizontal scroll negated (the lower part moves the other way), then
 // effect 8 64 lines further down. irq_vector holds the negated scroll meanwhile.
-void func_C297_body(int entry) {
+BODY(func_C297_body) {
     switch (entry) {
     case 5: goto l_C29F;
     case 9: goto l_C2A1;
@@ -448,37 +396,25 @@ l_C2C2:
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C297, func_C297_body, 0)
-REGISTER_ROUTINE(func_C297, 0xC297, kFixedBank);
-ENTRY_WRAPPER(func_C29F, func_C297_body, 5)
-REGISTER_ROUTINE(func_C29F, 0xC29F, kFixedBank);
-ENTRY_WRAPPER(func_C2A1, func_C297_body, 9)
-REGISTER_ROUTINE(func_C2A1, 0xC2A1, kFixedBank);
-ENTRY_WRAPPER(func_C2A5, func_C297_body, 7)
-REGISTER_ROUTINE(func_C2A5, 0xC2A5, kFixedBank);
-ENTRY_WRAPPER(func_C2A9, func_C297_body, 4)
-REGISTER_ROUTINE(func_C2A9, 0xC2A9, kFixedBank);
-ENTRY_WRAPPER(func_C2B1, func_C297_body, 10)
-REGISTER_ROUTINE(func_C2B1, 0xC2B1, kFixedBank);
-ENTRY_WRAPPER(func_C2B8, func_C297_body, 8)
-REGISTER_ROUTINE(func_C2B8, 0xC2B8, kFixedBank);
-ENTRY_WRAPPER(func_C2BD, func_C297_body, 6)
-REGISTER_ROUTINE(func_C2BD, 0xC2BD, kFixedBank);
-ENTRY_WRAPPER(func_C2C0, func_C297_body, 1)
-REGISTER_ROUTINE(func_C2C0, 0xC2C0, kFixedBank);
-ENTRY_WRAPPER(func_C2C2, func_C297_body, 3)
-REGISTER_ROUTINE(func_C2C2, 0xC2C2, kFixedBank);
+ENTRY(func_C297, func_C297_body, 0);
+ENTRY(func_C29F, func_C297_body, 5);
+ENTRY(func_C2A1, func_C297_body, 9);
+ENTRY(func_C2A5, func_C297_body, 7);
+ENTRY(func_C2A9, func_C297_body, 4);
+ENTRY(func_C2B1, func_C297_body, 10);
+ENTRY(func_C2B8, func_C297_body, 8);
+ENTRY(func_C2BD, func_C297_body, 6);
+ENTRY(func_C2C0, func_C297_body, 1);
+ENTRY(func_C2C2, func_C297_body, 3);
 
-void func_C2CA() {
-    ENTER_ROUTINE();
+ROUTINE(func_C2CA) {
     lda_abs(irq_handler_hi + 8);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C2CA, 0xC2CA, kFixedBank);
 
 // $C2D2: the status rows from line 154 of the nametable the frame shows; last split.
-void func_C2D2_body(int entry) {
+BODY(func_C2D2_body) {
     switch (entry) {
     case 3: goto l_C2E5;
     case 2: goto l_C2EE;
@@ -516,45 +452,33 @@ l_C2F5:
     sta_abs(PPUSCROLL);
     return jmp(func_C4BA);  // $C2FF
 }
-ENTRY_WRAPPER(func_C2D2, func_C2D2_body, 0)
-REGISTER_ROUTINE(func_C2D2, 0xC2D2, kFixedBank);
-ENTRY_WRAPPER(func_C2E5, func_C2D2_body, 3)
-REGISTER_ROUTINE(func_C2E5, 0xC2E5, kFixedBank);
-ENTRY_WRAPPER(func_C2EE, func_C2D2_body, 2)
-REGISTER_ROUTINE(func_C2EE, 0xC2EE, kFixedBank);
-ENTRY_WRAPPER(func_C2F0, func_C2D2_body, 8)
-REGISTER_ROUTINE(func_C2F0, 0xC2F0, kFixedBank);
-ENTRY_WRAPPER(func_C2F2, func_C2D2_body, 7)
-REGISTER_ROUTINE(func_C2F2, 0xC2F2, kFixedBank);
-ENTRY_WRAPPER(func_C2F5, func_C2D2_body, 5)
-REGISTER_ROUTINE(func_C2F5, 0xC2F5, kFixedBank);
+ENTRY(func_C2D2, func_C2D2_body, 0);
+ENTRY(func_C2E5, func_C2D2_body, 3);
+ENTRY(func_C2EE, func_C2D2_body, 2);
+ENTRY(func_C2F0, func_C2D2_body, 8);
+ENTRY(func_C2F2, func_C2D2_body, 7);
+ENTRY(func_C2F5, func_C2D2_body, 5);
 
-void func_C2F7() {
-    ENTER_ROUTINE();
+ROUTINE(func_C2F7) {
     sta_abs(PPUSCROLL);
     lda_imm(0x98);
     sta_abs(PPUSCROLL);
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C2F7, 0xC2F7, kFixedBank);
 
-void func_C2FA() {
-    ENTER_ROUTINE();
+ROUTINE(func_C2FA) {
     lda_imm(0x98);
     sta_abs(PPUSCROLL);
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C2FA, 0xC2FA, kFixedBank);
 
-void func_C2FF() {
-    ENTER_ROUTINE();
+ROUTINE(func_C2FF) {
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C2FF, 0xC2FF, kFixedBank);
 
 // $C302: one row of the three-row split: its scroll from the row tables, then effect 10
 // fifteen lines further down.
-void func_C302_body(int entry) {
+BODY(func_C302_body) {
     switch (entry) {
     case 1: goto l_C305;
     case 4: goto l_C309;
@@ -581,25 +505,19 @@ l_C30C:
     sta_zp(irq_vector + 1);  // $C326
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C302, func_C302_body, 0)
-REGISTER_ROUTINE(func_C302, 0xC302, kFixedBank);
-ENTRY_WRAPPER(func_C305, func_C302_body, 1)
-REGISTER_ROUTINE(func_C305, 0xC305, kFixedBank);
-ENTRY_WRAPPER(func_C309, func_C302_body, 4)
-REGISTER_ROUTINE(func_C309, 0xC309, kFixedBank);
-ENTRY_WRAPPER(func_C30C, func_C302_body, 2)
-REGISTER_ROUTINE(func_C30C, 0xC30C, kFixedBank);
+ENTRY(func_C302, func_C302_body, 0);
+ENTRY(func_C305, func_C302_body, 1);
+ENTRY(func_C309, func_C302_body, 4);
+ENTRY(func_C30C, func_C302_body, 2);
 
-void func_C326() {
-    ENTER_ROUTINE();
+ROUTINE(func_C326) {
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C326, 0xC326, kFixedBank);
 
 // $C32B: the second half of a split row; after the third row the counter starts again
 // and the chain ends (or hands over to the menu window).
-void func_C32B_body(int entry) {
+BODY(func_C32B_body) {
     switch (entry) {
     case 1: goto l_C341;
     case 6: goto l_C343;
@@ -648,29 +566,20 @@ l_C365:
 l_C372:
     return jmp(func_C4BA);
 }
-ENTRY_WRAPPER(func_C32B, func_C32B_body, 0)
-REGISTER_ROUTINE(func_C32B, 0xC32B, kFixedBank);
-ENTRY_WRAPPER(func_C341, func_C32B_body, 1)
-REGISTER_ROUTINE(func_C341, 0xC341, kFixedBank);
-ENTRY_WRAPPER(func_C343, func_C32B_body, 6)
-REGISTER_ROUTINE(func_C343, 0xC343, kFixedBank);
-ENTRY_WRAPPER(func_C355, func_C32B_body, 7)
-REGISTER_ROUTINE(func_C355, 0xC355, kFixedBank);
-ENTRY_WRAPPER(func_C35F, func_C32B_body, 2)
-REGISTER_ROUTINE(func_C35F, 0xC35F, kFixedBank);
-ENTRY_WRAPPER(func_C362, func_C32B_body, 3)
-REGISTER_ROUTINE(func_C362, 0xC362, kFixedBank);
-ENTRY_WRAPPER(func_C365, func_C32B_body, 5)
-REGISTER_ROUTINE(func_C365, 0xC365, kFixedBank);
+ENTRY(func_C32B, func_C32B_body, 0);
+ENTRY(func_C341, func_C32B_body, 1);
+ENTRY(func_C343, func_C32B_body, 6);
+ENTRY(func_C355, func_C32B_body, 7);
+ENTRY(func_C35F, func_C32B_body, 2);
+ENTRY(func_C362, func_C32B_body, 3);
+ENTRY(func_C365, func_C32B_body, 5);
 
-void func_C372() {
-    ENTER_ROUTINE();
+ROUTINE(func_C372) {
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C372, 0xC372, kFixedBank);
 
 // $C375: nametable 0 from line 82, then effect 12 77 lines further down.
-void func_C375_body(int entry) {
+BODY(func_C375_body) {
     switch (entry) {
     case 1: goto l_C37D;
     case 3: goto l_C384;
@@ -699,17 +608,13 @@ l_C396:
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C375, func_C375_body, 0)
-REGISTER_ROUTINE(func_C375, 0xC375, kFixedBank);
-ENTRY_WRAPPER(func_C37D, func_C375_body, 1)
-REGISTER_ROUTINE(func_C37D, 0xC37D, kFixedBank);
-ENTRY_WRAPPER(func_C384, func_C375_body, 3)
-REGISTER_ROUTINE(func_C384, 0xC384, kFixedBank);
-ENTRY_WRAPPER(func_C396, func_C375_body, 2)
-REGISTER_ROUTINE(func_C396, 0xC396, kFixedBank);
+ENTRY(func_C375, func_C375_body, 0);
+ENTRY(func_C37D, func_C375_body, 1);
+ENTRY(func_C384, func_C375_body, 3);
+ENTRY(func_C396, func_C375_body, 2);
 
 // $C3A3: horizontal scroll of the second split; hands over to the menu window when open.
-void func_C3A3_body(int entry) {
+BODY(func_C3A3_body) {
     switch (entry) {
     case 2: goto l_C3A8;
     case 4: goto l_C3AD;
@@ -740,42 +645,31 @@ l_C3BC:
 l_C3C9:
     return jmp(func_C4BA);
 }
-ENTRY_WRAPPER(func_C3A3, func_C3A3_body, 0)
-REGISTER_ROUTINE(func_C3A3, 0xC3A3, kFixedBank);
-ENTRY_WRAPPER(func_C3A8, func_C3A3_body, 2)
-REGISTER_ROUTINE(func_C3A8, 0xC3A8, kFixedBank);
-ENTRY_WRAPPER(func_C3AD, func_C3A3_body, 4)
-REGISTER_ROUTINE(func_C3AD, 0xC3AD, kFixedBank);
-ENTRY_WRAPPER(func_C3B6, func_C3A3_body, 6)
-REGISTER_ROUTINE(func_C3B6, 0xC3B6, kFixedBank);
-ENTRY_WRAPPER(func_C3BC, func_C3A3_body, 5)
-REGISTER_ROUTINE(func_C3BC, 0xC3BC, kFixedBank);
+ENTRY(func_C3A3, func_C3A3_body, 0);
+ENTRY(func_C3A8, func_C3A3_body, 2);
+ENTRY(func_C3AD, func_C3A3_body, 4);
+ENTRY(func_C3B6, func_C3A3_body, 6);
+ENTRY(func_C3BC, func_C3A3_body, 5);
 
-void func_C3BF() {
-    ENTER_ROUTINE();
+ROUTINE(func_C3BF) {
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C3BF, 0xC3BF, kFixedBank);
 
-void func_C3C1() {
-    ENTER_ROUTINE();
+ROUTINE(func_C3C1) {
     lda_abs(irq_handler_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C3C1, 0xC3C1, kFixedBank);
 
-void func_C3C9() {
-    ENTER_ROUTINE();
+ROUTINE(func_C3C9) {
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C3C9, 0xC3C9, kFixedBank);
 
 // $C3CC: the second split's nametable and X from line 58, then effect 14 at line $AF.
-void func_C3CC_body(int entry) {
+BODY(func_C3CC_body) {
     switch (entry) {
     case 8: goto l_C3D2;
     case 7: goto l_C3D5;
@@ -816,50 +710,37 @@ l_C3FB:
     sta_zp(irq_vector + 1);  // $C403
     return jmp(func_C4BD);  // $C405
 }
-ENTRY_WRAPPER(func_C3CC, func_C3CC_body, 0)
-REGISTER_ROUTINE(func_C3CC, 0xC3CC, kFixedBank);
-ENTRY_WRAPPER(func_C3D2, func_C3CC_body, 8)
-REGISTER_ROUTINE(func_C3D2, 0xC3D2, kFixedBank);
-ENTRY_WRAPPER(func_C3D5, func_C3CC_body, 7)
-REGISTER_ROUTINE(func_C3D5, 0xC3D5, kFixedBank);
-ENTRY_WRAPPER(func_C3F8, func_C3CC_body, 5)
-REGISTER_ROUTINE(func_C3F8, 0xC3F8, kFixedBank);
-ENTRY_WRAPPER(func_C3FB, func_C3CC_body, 2)
-REGISTER_ROUTINE(func_C3FB, 0xC3FB, kFixedBank);
+ENTRY(func_C3CC, func_C3CC_body, 0);
+ENTRY(func_C3D2, func_C3CC_body, 8);
+ENTRY(func_C3D5, func_C3CC_body, 7);
+ENTRY(func_C3F8, func_C3CC_body, 5);
+ENTRY(func_C3FB, func_C3CC_body, 2);
 
-void func_C3FE() {
-    ENTER_ROUTINE();
+ROUTINE(func_C3FE) {
     sta_zp(irq_vector);
     lda_abs(irq_handler_hi + 14);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C3FE, 0xC3FE, kFixedBank);
 
-void func_C400() {
-    ENTER_ROUTINE();
+ROUTINE(func_C400) {
     lda_abs(irq_handler_hi + 14);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C400, 0xC400, kFixedBank);
 
-void func_C403() {
-    ENTER_ROUTINE();
+ROUTINE(func_C403) {
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C403, 0xC403, kFixedBank);
 
-void func_C405() {
-    ENTER_ROUTINE();
+ROUTINE(func_C405) {
     return jmp(func_C4BD);
 }
-REGISTER_ROUTINE(func_C405, 0xC405, kFixedBank);
 
 // $C408: nametable 0 from line 178; with the menu window open its latch is the distance to
 // the window's edge, and an edge on this very line runs the window handler instead.
-void func_C408_body(int entry) {
+BODY(func_C408_body) {
     switch (entry) {
     case 7: goto l_C40C;
     case 5: goto l_C411;
@@ -909,39 +790,26 @@ l_C430:
 l_C447:
     return jmp(func_C4BA);
 }
-ENTRY_WRAPPER(func_C408, func_C408_body, 0)
-REGISTER_ROUTINE(func_C408, 0xC408, kFixedBank);
-ENTRY_WRAPPER(func_C40C, func_C408_body, 7)
-REGISTER_ROUTINE(func_C40C, 0xC40C, kFixedBank);
-ENTRY_WRAPPER(func_C411, func_C408_body, 5)
-REGISTER_ROUTINE(func_C411, 0xC411, kFixedBank);
-ENTRY_WRAPPER(func_C417, func_C408_body, 9)
-REGISTER_ROUTINE(func_C417, 0xC417, kFixedBank);
-ENTRY_WRAPPER(func_C41F, func_C408_body, 8)
-REGISTER_ROUTINE(func_C41F, 0xC41F, kFixedBank);
-ENTRY_WRAPPER(func_C421, func_C408_body, 1)
-REGISTER_ROUTINE(func_C421, 0xC421, kFixedBank);
-ENTRY_WRAPPER(func_C424, func_C408_body, 6)
-REGISTER_ROUTINE(func_C424, 0xC424, kFixedBank);
-ENTRY_WRAPPER(func_C426, func_C408_body, 2)
-REGISTER_ROUTINE(func_C426, 0xC426, kFixedBank);
-ENTRY_WRAPPER(func_C430, func_C408_body, 3)
-REGISTER_ROUTINE(func_C430, 0xC430, kFixedBank);
+ENTRY(func_C408, func_C408_body, 0);
+ENTRY(func_C40C, func_C408_body, 7);
+ENTRY(func_C411, func_C408_body, 5);
+ENTRY(func_C417, func_C408_body, 9);
+ENTRY(func_C41F, func_C408_body, 8);
+ENTRY(func_C421, func_C408_body, 1);
+ENTRY(func_C424, func_C408_body, 6);
+ENTRY(func_C426, func_C408_body, 2);
+ENTRY(func_C430, func_C408_body, 3);
 
-void func_C414() {
-    ENTER_ROUTINE();
+ROUTINE(func_C414) {
     return jmp(func_C152);
 }
-REGISTER_ROUTINE(func_C414, 0xC414, kFixedBank);
 
-void func_C447() {
-    ENTER_ROUTINE();
+ROUTINE(func_C447) {
     return jmp(func_C4BA);
 }
-REGISTER_ROUTINE(func_C447, 0xC447, kFixedBank);
 
 // $C44A: horizontal scroll of the split, then effect 16 49 lines further down.
-void func_C44A_body(int entry) {
+BODY(func_C44A_body) {
     switch (entry) {
     case 1: goto l_C44D;
     case 2: goto l_C457;
@@ -962,16 +830,13 @@ l_C457:
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
-ENTRY_WRAPPER(func_C44A, func_C44A_body, 0)
-REGISTER_ROUTINE(func_C44A, 0xC44A, kFixedBank);
-ENTRY_WRAPPER(func_C44D, func_C44A_body, 1)
-REGISTER_ROUTINE(func_C44D, 0xC44D, kFixedBank);
-ENTRY_WRAPPER(func_C457, func_C44A_body, 2)
-REGISTER_ROUTINE(func_C457, 0xC457, kFixedBank);
+ENTRY(func_C44A, func_C44A_body, 0);
+ENTRY(func_C44D, func_C44A_body, 1);
+ENTRY(func_C457, func_C44A_body, 2);
 
 // $C469: second split's scroll and nametable with the background tiles switched to CHR
 // banks $66/$72 at once; the shadows then ask the next NMI for $78/$7A at the top.
-void func_C469_body(int entry) {
+BODY(func_C469_body) {
     switch (entry) {
     case 2: goto l_C478;
     case 1: goto l_C485;
@@ -1002,16 +867,13 @@ l_C485:
     inc_zp(chr_update_flag);
     return jmp(func_C4BA);
 }
-ENTRY_WRAPPER(func_C469, func_C469_body, 0)
-REGISTER_ROUTINE(func_C469, 0xC469, kFixedBank);
-ENTRY_WRAPPER(func_C478, func_C469_body, 2)
-REGISTER_ROUTINE(func_C478, 0xC478, kFixedBank);
-ENTRY_WRAPPER(func_C485, func_C469_body, 1)
-REGISTER_ROUTINE(func_C485, 0xC485, kFixedBank);
+ENTRY(func_C469, func_C469_body, 0);
+ENTRY(func_C478, func_C469_body, 2);
+ENTRY(func_C485, func_C469_body, 1);
 
 // $C49C: background tiles switched to CHR banks $66/$72 at once, the shadows kept so that
 // the next NMI puts the old banks back; runs on into the exit that stops the interrupt.
-void func_C49C_body(int entry) {
+BODY(func_C49C_body) {
     switch (entry) {
     case 2: goto l_C49E;
     case 4: goto l_C4A2;
@@ -1051,22 +913,16 @@ l_C4AA:
     plp();
     return rti();
 }
-ENTRY_WRAPPER(func_C49C, func_C49C_body, 0)
-REGISTER_ROUTINE(func_C49C, 0xC49C, kFixedBank);
-ENTRY_WRAPPER(func_C49E, func_C49C_body, 2)
-REGISTER_ROUTINE(func_C49E, 0xC49E, kFixedBank);
-ENTRY_WRAPPER(func_C4A2, func_C49C_body, 4)
-REGISTER_ROUTINE(func_C4A2, 0xC4A2, kFixedBank);
-ENTRY_WRAPPER(func_C4A4, func_C49C_body, 5)
-REGISTER_ROUTINE(func_C4A4, 0xC4A4, kFixedBank);
-ENTRY_WRAPPER(func_C4A8, func_C49C_body, 3)
-REGISTER_ROUTINE(func_C4A8, 0xC4A8, kFixedBank);
-ENTRY_WRAPPER(func_C4AA, func_C49C_body, 1)
-REGISTER_ROUTINE(func_C4AA, 0xC4AA, kFixedBank);
+ENTRY(func_C49C, func_C49C_body, 0);
+ENTRY(func_C49E, func_C49C_body, 2);
+ENTRY(func_C4A2, func_C49C_body, 4);
+ENTRY(func_C4A4, func_C49C_body, 5);
+ENTRY(func_C4A8, func_C49C_body, 3);
+ENTRY(func_C4AA, func_C49C_body, 1);
 
 // Common exit. $C4BA switches the raster interrupt off until the next NMI enables it (the
 // counter keeps counting); $C4BD pulls the IRQ entry's Y, X, A and P and returns from it.
-void func_C4BA_body(int entry) {
+BODY(func_C4BA_body) {
     switch (entry) {
     case 1: goto l_C4BE;
     case 2: goto l_C4C0;
@@ -1083,15 +939,11 @@ l_C4C0:
     plp();
     return rti();
 }
-ENTRY_WRAPPER(func_C4BA, func_C4BA_body, 0)
-REGISTER_ROUTINE(func_C4BA, 0xC4BA, kFixedBank);
-ENTRY_WRAPPER(func_C4BE, func_C4BA_body, 1)
-REGISTER_ROUTINE(func_C4BE, 0xC4BE, kFixedBank);
-ENTRY_WRAPPER(func_C4C0, func_C4BA_body, 2)
-REGISTER_ROUTINE(func_C4C0, 0xC4C0, kFixedBank);
+ENTRY(func_C4BA, func_C4BA_body, 0);
+ENTRY(func_C4BE, func_C4BA_body, 1);
+ENTRY(func_C4C0, func_C4BA_body, 2);
 
-void func_C4BD() {
-    ENTER_ROUTINE();
+ROUTINE(func_C4BD) {
     pla();
     tay();
     pla();
@@ -1100,17 +952,12 @@ void func_C4BD() {
     plp();
     return rti();
 }
-REGISTER_ROUTINE(func_C4BD, 0xC4BD, kFixedBank);
 
-void func_C4C2() {
-    ENTER_ROUTINE();
+ROUTINE(func_C4C2) {
     plp();
     return rti();
 }
-REGISTER_ROUTINE(func_C4C2, 0xC4C2, kFixedBank);
 
-void func_C4C3() {
-    ENTER_ROUTINE();
+ROUTINE(func_C4C3) {
     return rti();
 }
-REGISTER_ROUTINE(func_C4C3, 0xC4C3, kFixedBank);

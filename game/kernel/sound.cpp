@@ -15,7 +15,7 @@ constexpr uint8_t kEmptySlot = 0x88;
 
 // $F898: music request: remember the id in music_id, then queue it as $F89A does.
 // A request whose slot is still taken is dropped; returns with the carry of CMP #$88.
-void func_F898_body(int entry) {
+BODY(func_F898_body) {
     switch (entry) {
     case 7: goto l_F8A0;
     case 8: goto l_F8A2;
@@ -51,25 +51,17 @@ l_F8B0:
     ldx_zp(tmp_00);
     return rts();
 }
-ENTRY_WRAPPER(func_F898, func_F898_body, 0)
-ENTRY_WRAPPER(func_F8A0, func_F898_body, 7)
-ENTRY_WRAPPER(func_F8A2, func_F898_body, 8)
-ENTRY_WRAPPER(func_F8A4, func_F898_body, 3)
-ENTRY_WRAPPER(func_F8A6, func_F898_body, 1)
-ENTRY_WRAPPER(func_F8A8, func_F898_body, 5)
-ENTRY_WRAPPER(func_F8AA, func_F898_body, 2)
-REGISTER_ROUTINE(func_F898, 0xF898, kFixedBank);
-REGISTER_ROUTINE(func_F8A0, 0xF8A0, kFixedBank);
-REGISTER_ROUTINE(func_F8A2, 0xF8A2, kFixedBank);
-REGISTER_ROUTINE(func_F8A4, 0xF8A4, kFixedBank);
-REGISTER_ROUTINE(func_F8A6, 0xF8A6, kFixedBank);
-REGISTER_ROUTINE(func_F8A8, 0xF8A8, kFixedBank);
-REGISTER_ROUTINE(func_F8AA, 0xF8AA, kFixedBank);
+ENTRY(func_F898, func_F898_body, 0);
+ENTRY(func_F8A0, func_F898_body, 7);
+ENTRY(func_F8A2, func_F898_body, 8);
+ENTRY(func_F8A4, func_F898_body, 3);
+ENTRY(func_F8A6, func_F898_body, 1);
+ENTRY(func_F8A8, func_F898_body, 5);
+ENTRY(func_F8AA, func_F898_body, 2);
 
 // $F89A: sound request: queue A in the slot at sound_queue_write when that slot is free.
 // X and Y are kept (X through tmp_00); the id passes through tmp_01.
-void func_F89A() {
-    ENTER_ROUTINE();
+ROUTINE(func_F89A) {
     stx_zp(tmp_00);
     ldx_zp(sound_queue_write);
     sta_zp(tmp_01);
@@ -86,32 +78,26 @@ l_F8B0:
     ldx_zp(tmp_00);
     return rts();
 }
-REGISTER_ROUTINE(func_F89A, 0xF89A, kFixedBank);
 
 // $F8AE: the write-index store and X restore that end a request.
-void func_F8AE() {
-    ENTER_ROUTINE();
+ROUTINE(func_F8AE) {
     sta_zp(sound_queue_write);
     ldx_zp(tmp_00);
     return rts();
 }
-REGISTER_ROUTINE(func_F8AE, 0xF8AE, kFixedBank);
 
 // $F8B0: the X restore that ends a request.
-void func_F8B0() {
-    ENTER_ROUTINE();
+ROUTINE(func_F8B0) {
     ldx_zp(tmp_00);
     return rts();
 }
-REGISTER_ROUTINE(func_F8B0, 0xF8B0, kFixedBank);
 
 // $FF90: per-frame sound service. While a bank switch is in progress it only counts the
 // frame in sound_pending ($FF6B runs it when the switch ends). Otherwise banks 22/23 go
 // straight into R6/R7 (the shadows keep the game's banks), each queued id is passed to
 // the driver's request entry in queue order, the driver's update runs once, and the
 // game's banks come back through $FF6B.
-void func_FF90() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF90) {
     lda_zp(bank_switching);
     if (bne()) goto l_FFCC;
     lda_imm(6);
@@ -147,4 +133,3 @@ l_FFCC:
     inc_zp(sound_pending);
     return rts();
 }
-REGISTER_ROUTINE(func_FF90, 0xFF90, kFixedBank);

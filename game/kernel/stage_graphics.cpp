@@ -19,7 +19,7 @@ constexpr uint16_t kSpriteSetLoader = 0xA000;
 
 // $C816: background CHR banks and default sprite palettes of the stage, then the room part.
 // Returns with 8 KB bank 1 mapped at $A000 and A = $FF.
-void func_C816_body(int entry) {
+BODY(func_C816_body) {
     switch (entry) {
     case 11: goto l_C818;
     case 6: goto l_C820;
@@ -124,47 +124,28 @@ l_C878:
     if (!jsr_addr(0xC892, kSpriteSetLoader)) return;
     return jmp(func_FF3C);
 }
-ENTRY_WRAPPER(func_C816, func_C816_body, 0)
-REGISTER_ROUTINE(func_C816, 0xC816, kFixedBank);
-ENTRY_WRAPPER(func_C818, func_C816_body, 11)
-REGISTER_ROUTINE(func_C818, 0xC818, kFixedBank);
-ENTRY_WRAPPER(func_C820, func_C816_body, 6)
-REGISTER_ROUTINE(func_C820, 0xC820, kFixedBank);
-ENTRY_WRAPPER(func_C829, func_C816_body, 2)
-REGISTER_ROUTINE(func_C829, 0xC829, kFixedBank);
-ENTRY_WRAPPER(func_C835, func_C816_body, 1)
-REGISTER_ROUTINE(func_C835, 0xC835, kFixedBank);
-ENTRY_WRAPPER(func_C840, func_C816_body, 12)
-REGISTER_ROUTINE(func_C840, 0xC840, kFixedBank);
-ENTRY_WRAPPER(func_C841, func_C816_body, 8)
-REGISTER_ROUTINE(func_C841, 0xC841, kFixedBank);
-ENTRY_WRAPPER(func_C848, func_C816_body, 9)
-REGISTER_ROUTINE(func_C848, 0xC848, kFixedBank);
-ENTRY_WRAPPER(func_C84C, func_C816_body, 4)
-REGISTER_ROUTINE(func_C84C, 0xC84C, kFixedBank);
-ENTRY_WRAPPER(func_C84D, func_C816_body, 5)
-REGISTER_ROUTINE(func_C84D, 0xC84D, kFixedBank);
-ENTRY_WRAPPER(func_C850, func_C816_body, 14)
-REGISTER_ROUTINE(func_C850, 0xC850, kFixedBank);
-ENTRY_WRAPPER(func_C851, func_C816_body, 13)
-REGISTER_ROUTINE(func_C851, 0xC851, kFixedBank);
-ENTRY_WRAPPER(func_C853, func_C816_body, 7)
-REGISTER_ROUTINE(func_C853, 0xC853, kFixedBank);
-ENTRY_WRAPPER(func_C860, func_C816_body, 3)
-REGISTER_ROUTINE(func_C860, 0xC860, kFixedBank);
-ENTRY_WRAPPER(func_C864, func_C816_body, 17)
-REGISTER_ROUTINE(func_C864, 0xC864, kFixedBank);
-ENTRY_WRAPPER(func_C868, func_C816_body, 10)
-REGISTER_ROUTINE(func_C868, 0xC868, kFixedBank);
-ENTRY_WRAPPER(func_C86E, func_C816_body, 16)
-REGISTER_ROUTINE(func_C86E, 0xC86E, kFixedBank);
-ENTRY_WRAPPER(func_C878, func_C816_body, 15)
-REGISTER_ROUTINE(func_C878, 0xC878, kFixedBank);
+ENTRY(func_C816, func_C816_body, 0);
+ENTRY(func_C818, func_C816_body, 11);
+ENTRY(func_C820, func_C816_body, 6);
+ENTRY(func_C829, func_C816_body, 2);
+ENTRY(func_C835, func_C816_body, 1);
+ENTRY(func_C840, func_C816_body, 12);
+ENTRY(func_C841, func_C816_body, 8);
+ENTRY(func_C848, func_C816_body, 9);
+ENTRY(func_C84C, func_C816_body, 4);
+ENTRY(func_C84D, func_C816_body, 5);
+ENTRY(func_C850, func_C816_body, 14);
+ENTRY(func_C851, func_C816_body, 13);
+ENTRY(func_C853, func_C816_body, 7);
+ENTRY(func_C860, func_C816_body, 3);
+ENTRY(func_C864, func_C816_body, 17);
+ENTRY(func_C868, func_C816_body, 10);
+ENTRY(func_C86E, func_C816_body, 16);
+ENTRY(func_C878, func_C816_body, 15);
 
 // $C83D: the room's background palettes, palette-cycle entries and sprite set, with the
 // stage bank already mapped at $A000. Room changes call this alone.
-void func_C83D() {
-    ENTER_ROUTINE();
+ROUTINE(func_C83D) {
     lda_zp(room_index);
     asl_a();
     tax();
@@ -213,11 +194,10 @@ l_C864:
     if (!jsr_addr(0xC892, kSpriteSetLoader)) return;
     return jmp(func_FF3C);
 }
-REGISTER_ROUTINE(func_C83D, 0xC83D, kFixedBank);
 
 // $C8A0: maps the current stage's level-data bank at $A000, unless the front end's screen
 // data bank is mapped there. Keeps X and Y; returns with A = X.
-void func_C8A0_body(int entry) {
+BODY(func_C8A0_body) {
     switch (entry) {
     case 3: goto l_C8A1;
     case 1: goto l_C8A8;
@@ -250,22 +230,14 @@ l_C8B4:
 l_C8B8:
     return rts();
 }
-ENTRY_WRAPPER(func_C8A0, func_C8A0_body, 0)
-REGISTER_ROUTINE(func_C8A0, 0xC8A0, kFixedBank);
-ENTRY_WRAPPER(func_C8A1, func_C8A0_body, 3)
-REGISTER_ROUTINE(func_C8A1, 0xC8A1, kFixedBank);
-ENTRY_WRAPPER(func_C8A8, func_C8A0_body, 1)
-REGISTER_ROUTINE(func_C8A8, 0xC8A8, kFixedBank);
-ENTRY_WRAPPER(func_C8AA, func_C8A0_body, 2)
-REGISTER_ROUTINE(func_C8AA, 0xC8AA, kFixedBank);
-ENTRY_WRAPPER(func_C8AC, func_C8A0_body, 4)
-REGISTER_ROUTINE(func_C8AC, 0xC8AC, kFixedBank);
-ENTRY_WRAPPER(func_C8B4, func_C8A0_body, 6)
-REGISTER_ROUTINE(func_C8B4, 0xC8B4, kFixedBank);
+ENTRY(func_C8A0, func_C8A0_body, 0);
+ENTRY(func_C8A1, func_C8A0_body, 3);
+ENTRY(func_C8A8, func_C8A0_body, 1);
+ENTRY(func_C8AA, func_C8A0_body, 2);
+ENTRY(func_C8AC, func_C8A0_body, 4);
+ENTRY(func_C8B4, func_C8A0_body, 6);
 
 // $C8B8: the RTS alone.
-void func_C8B8() {
-    ENTER_ROUTINE();
+ROUTINE(func_C8B8) {
     return rts();
 }
-REGISTER_ROUTINE(func_C8B8, 0xC8B8, kFixedBank);

@@ -14,7 +14,7 @@ constexpr uint8_t kB83 = channel_table + task_b83;
 }  // namespace
 
 // $FEF2: create a task on channel A at the entry address in sched_arg.
-void func_FEF2_body(int entry) {
+BODY(func_FEF2_body) {
     switch (entry) {
     case 1: goto l_FF01;
     case 2: goto l_FEFF;
@@ -37,110 +37,81 @@ l_FEFF:
 l_FF01:
     return rts();
 }
-ENTRY_WRAPPER(func_FEF2, func_FEF2_body, 0)
-ENTRY_WRAPPER(func_FEF5, func_FEF2_body, 5)
-ENTRY_WRAPPER(func_FEF7, func_FEF2_body, 4)
-REGISTER_ROUTINE(func_FEF2, 0xFEF2, kFixedBank);
-REGISTER_ROUTINE(func_FEF5, 0xFEF5, kFixedBank);
-REGISTER_ROUTINE(func_FEF7, 0xFEF7, kFixedBank);
+ENTRY(func_FEF2, func_FEF2_body, 0);
+ENTRY(func_FEF5, func_FEF2_body, 5);
+ENTRY(func_FEF7, func_FEF2_body, 4);
 
 // Tails of the create routine.
-void func_FEFD() {
-    ENTER_ROUTINE();
+ROUTINE(func_FEFD) {
     lda_imm(0x08);
     sta_zpx(kState);
     return rts();
 }
-void func_FEFF() {
-    ENTER_ROUTINE();
+ROUTINE(func_FEFF) {
     sta_zpx(kState);
     return rts();
 }
-void func_FF01() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF01) {
     return rts();
 }
-REGISTER_ROUTINE(func_FEFD, 0xFEFD, kFixedBank);
-REGISTER_ROUTINE(func_FEFF, 0xFEFF, kFixedBank);
-REGISTER_ROUTINE(func_FF01, 0xFF01, kFixedBank);
 
 // $FF02: free channel A.
-void func_FF02() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF02) {
     if (!jsr(0xFF02, func_FF16)) return;
     lda_imm(0x00);
     sta_zpx(kState);
     return rts();
 }
-void func_FF05() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF05) {
     lda_imm(0x00);
     sta_zpx(kState);
     return rts();
 }
-void func_FF07() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF07) {
     sta_zpx(kState);
     return rts();
 }
-void func_FF09() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF09) {
     return rts();
 }
-REGISTER_ROUTINE(func_FF02, 0xFF02, kFixedBank);
-REGISTER_ROUTINE(func_FF05, 0xFF05, kFixedBank);
-REGISTER_ROUTINE(func_FF07, 0xFF07, kFixedBank);
-REGISTER_ROUTINE(func_FF09, 0xFF09, kFixedBank);
 
 // $FF0A: end the running task and go back to the scheduler, which drops its fiber.
-void func_FF0A() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF0A) {
     jsr_task(0xFF0A, func_FF14);
     lda_imm(0x00);
     sta_zpx(kState);
     return jmp(func_FEAA);
 }
-void func_FF11() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF11) {
     return jmp(func_FEAA);
 }
-REGISTER_ROUTINE(func_FF0A, 0xFF0A, kFixedBank);
-REGISTER_ROUTINE(func_FF11, 0xFF11, kFixedBank);
 
 // $FF14: X := current_channel * 4; $FF16: X := A * 4 (A = X on return).
-void func_FF14() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF14) {
     lda_zp(current_channel);
     asl_a();
     asl_a();
     tax();
     return rts();
 }
-void func_FF16() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF16) {
     asl_a();
     asl_a();
     tax();
     return rts();
 }
-void func_FF17() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF17) {
     asl_a();
     tax();
     return rts();
 }
-void func_FF18() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF18) {
     tax();
     return rts();
 }
-REGISTER_ROUTINE(func_FF14, 0xFF14, kFixedBank);
-REGISTER_ROUTINE(func_FF16, 0xFF16, kFixedBank);
-REGISTER_ROUTINE(func_FF17, 0xFF17, kFixedBank);
-REGISTER_ROUTINE(func_FF18, 0xFF18, kFixedBank);
 
 // $FF1A: wait X frames (0 means 256).
-void func_FF1A_body(int entry) {
+BODY(func_FF1A_body) {
     switch (entry) {
     case 1: goto l_FF1D;
     case 2: goto l_FF20;
@@ -156,17 +127,12 @@ l_FF1E:
 l_FF20:
     return rts();
 }
-ENTRY_WRAPPER(func_FF1A, func_FF1A_body, 0)
-ENTRY_WRAPPER(func_FF1D, func_FF1A_body, 1)
-ENTRY_WRAPPER(func_FF1E, func_FF1A_body, 3)
-void func_FF20() {
-    ENTER_ROUTINE();
+ENTRY(func_FF1A, func_FF1A_body, 0);
+ENTRY(func_FF1D, func_FF1A_body, 1);
+ENTRY(func_FF1E, func_FF1A_body, 3);
+ROUTINE(func_FF20) {
     return rts();
 }
-REGISTER_ROUTINE(func_FF1A, 0xFF1A, kFixedBank);
-REGISTER_ROUTINE(func_FF1D, 0xFF1D, kFixedBank);
-REGISTER_ROUTINE(func_FF1E, 0xFF1E, kFixedBank);
-REGISTER_ROUTINE(func_FF20, 0xFF20, kFixedBank);
 
 namespace {
 // The yield's last step: back to the scheduler, which pulls Y and X, pops the caller's
@@ -178,7 +144,7 @@ void yield_to_scheduler() {
 }  // namespace
 
 // $FF21: wait one frame; $FF25: sleep sched_arg frames (0 means 256). X, Y kept, A = X.
-void func_FF21_body(int entry) {
+BODY(func_FF21_body) {
     switch (entry) {
     case 1: goto l_FF34;
     case 2: goto l_FF37;
@@ -220,54 +186,39 @@ l_FF37:
 l_FF39:
     yield_to_scheduler();
 }
-ENTRY_WRAPPER(func_FF21, func_FF21_body, 0)
-ENTRY_WRAPPER(func_FF25, func_FF21_body, 6)
-ENTRY_WRAPPER(func_FF26, func_FF21_body, 8)
-ENTRY_WRAPPER(func_FF27, func_FF21_body, 7)
-ENTRY_WRAPPER(func_FF28, func_FF21_body, 5)
-ENTRY_WRAPPER(func_FF2C, func_FF21_body, 10)
-ENTRY_WRAPPER(func_FF32, func_FF21_body, 4)
-REGISTER_ROUTINE(func_FF21, 0xFF21, kFixedBank);
-REGISTER_ROUTINE(func_FF25, 0xFF25, kFixedBank);
-REGISTER_ROUTINE(func_FF26, 0xFF26, kFixedBank);
-REGISTER_ROUTINE(func_FF27, 0xFF27, kFixedBank);
-REGISTER_ROUTINE(func_FF28, 0xFF28, kFixedBank);
-REGISTER_ROUTINE(func_FF2C, 0xFF2C, kFixedBank);
-REGISTER_ROUTINE(func_FF32, 0xFF32, kFixedBank);
+ENTRY(func_FF21, func_FF21_body, 0);
+ENTRY(func_FF25, func_FF21_body, 6);
+ENTRY(func_FF26, func_FF21_body, 8);
+ENTRY(func_FF27, func_FF21_body, 7);
+ENTRY(func_FF28, func_FF21_body, 5);
+ENTRY(func_FF2C, func_FF21_body, 10);
+ENTRY(func_FF32, func_FF21_body, 4);
 
 // Tails of the yield.
-void func_FF34() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF34) {
     txa();
     tay();
     tsx();
     stx_zpy(kB82);
     yield_to_scheduler();
 }
-void func_FF35() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF35) {
     tay();
     tsx();
     stx_zpy(kB82);
     yield_to_scheduler();
 }
-void func_FF37() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF37) {
     stx_zpy(kB82);
     yield_to_scheduler();
 }
-void func_FF39() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF39) {
     yield_to_scheduler();
 }
-REGISTER_ROUTINE(func_FF34, 0xFF34, kFixedBank);
-REGISTER_ROUTINE(func_FF35, 0xFF35, kFixedBank);
-REGISTER_ROUTINE(func_FF37, 0xFF37, kFixedBank);
-REGISTER_ROUTINE(func_FF39, 0xFF39, kFixedBank);
 
 // $FF57: end of frame from OAM offset 4; $FF5B: from the caller's oam_index. Prepares
 // OAM, draws the objects, lets the next NMI commit the frame, then marks the next one busy.
-void func_FF57_body(int entry) {
+BODY(func_FF57_body) {
     switch (entry) {
     case 1: goto l_FF5B;
     case 2: goto l_FF61;
@@ -293,33 +244,24 @@ l_FF65:
 l_FF6A:
     return rts();
 }
-ENTRY_WRAPPER(func_FF57, func_FF57_body, 0)
-ENTRY_WRAPPER(func_FF5B, func_FF57_body, 1)
-ENTRY_WRAPPER(func_FF59, func_FF57_body, 6)
-ENTRY_WRAPPER(func_FF5E, func_FF57_body, 4)
-ENTRY_WRAPPER(func_FF61, func_FF57_body, 2)
-REGISTER_ROUTINE(func_FF57, 0xFF57, kFixedBank);
-REGISTER_ROUTINE(func_FF5B, 0xFF5B, kFixedBank);
-REGISTER_ROUTINE(func_FF59, 0xFF59, kFixedBank);
-REGISTER_ROUTINE(func_FF5E, 0xFF5E, kFixedBank);
-REGISTER_ROUTINE(func_FF61, 0xFF61, kFixedBank);
+ENTRY(func_FF57, func_FF57_body, 0);
+ENTRY(func_FF5B, func_FF57_body, 1);
+ENTRY(func_FF59, func_FF57_body, 6);
+ENTRY(func_FF5E, func_FF57_body, 4);
+ENTRY(func_FF61, func_FF57_body, 2);
 
-void func_FF65() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF65) {
     jsr_task(0xFF65, func_FF21);
     inc_zp(frame_busy);
     return rts();
 }
-void func_FF6A() {
-    ENTER_ROUTINE();
+ROUTINE(func_FF6A) {
     return rts();
 }
-REGISTER_ROUTINE(func_FF65, 0xFF65, kFixedBank);
-REGISTER_ROUTINE(func_FF6A, 0xFF6A, kFixedBank);
 
 // $FD52: frame wait of the bank 3 screens: sequence_flag $80 meanwhile (A with $FD54),
 // OAM entries 0-2 kept; leaves bank 24 at $8000 and the caller's bank at $A000.
-void func_FD52_body(int entry) {
+BODY(func_FD52_body) {
     switch (entry) {
     case 1: goto l_FD56;
     case 2: goto l_FD54;
@@ -344,17 +286,13 @@ l_FD5D:
     sta_zp(prg_r7);
     return jmp(func_FF6B);
 }
-ENTRY_WRAPPER(func_FD52, func_FD52_body, 0)
-ENTRY_WRAPPER(func_FD56, func_FD52_body, 1)
-ENTRY_WRAPPER(func_FD54, func_FD52_body, 2)
-ENTRY_WRAPPER(func_FD5D, func_FD52_body, 3)
-REGISTER_ROUTINE(func_FD52, 0xFD52, kFixedBank);
-REGISTER_ROUTINE(func_FD56, 0xFD56, kFixedBank);
-REGISTER_ROUTINE(func_FD54, 0xFD54, kFixedBank);
-REGISTER_ROUTINE(func_FD5D, 0xFD5D, kFixedBank);
+ENTRY(func_FD52, func_FD52_body, 0);
+ENTRY(func_FD56, func_FD52_body, 1);
+ENTRY(func_FD54, func_FD52_body, 2);
+ENTRY(func_FD5D, func_FD52_body, 3);
 
 // $FD6E: end of frame ($FF57) that puts the caller's PRG banks back afterwards.
-void func_FD6E_body(int entry) {
+BODY(func_FD6E_body) {
     switch (entry) {
     case 1: goto l_FD77;
     case 2: goto l_FD78;
@@ -375,17 +313,13 @@ l_FD78:
     sta_zp(prg_r6);
     return jmp(func_FF6B);
 }
-ENTRY_WRAPPER(func_FD6E, func_FD6E_body, 0)
-ENTRY_WRAPPER(func_FD77, func_FD6E_body, 1)
-ENTRY_WRAPPER(func_FD78, func_FD6E_body, 2)
-ENTRY_WRAPPER(func_FD70, func_FD6E_body, 3)
-REGISTER_ROUTINE(func_FD6E, 0xFD6E, kFixedBank);
-REGISTER_ROUTINE(func_FD77, 0xFD77, kFixedBank);
-REGISTER_ROUTINE(func_FD78, 0xFD78, kFixedBank);
-REGISTER_ROUTINE(func_FD70, 0xFD70, kFixedBank);
+ENTRY(func_FD6E, func_FD6E_body, 0);
+ENTRY(func_FD77, func_FD6E_body, 1);
+ENTRY(func_FD78, func_FD6E_body, 2);
+ENTRY(func_FD70, func_FD6E_body, 3);
 
 // $FD80: as $FD6E with the caller's oam_index ($FF5B).
-void func_FD80_body(int entry) {
+BODY(func_FD80_body) {
     switch (entry) {
     case 1: goto l_FD85;
     case 2: goto l_FD86;
@@ -402,17 +336,13 @@ l_FD86:
     if (!jsr(0xFD86, func_FF5B)) return;
     return jmp(func_FD77);
 }
-ENTRY_WRAPPER(func_FD80, func_FD80_body, 0)
-ENTRY_WRAPPER(func_FD85, func_FD80_body, 1)
-ENTRY_WRAPPER(func_FD86, func_FD80_body, 2)
-ENTRY_WRAPPER(func_FD83, func_FD80_body, 3)
-REGISTER_ROUTINE(func_FD80, 0xFD80, kFixedBank);
-REGISTER_ROUTINE(func_FD85, 0xFD85, kFixedBank);
-REGISTER_ROUTINE(func_FD86, 0xFD86, kFixedBank);
-REGISTER_ROUTINE(func_FD83, 0xFD83, kFixedBank);
+ENTRY(func_FD80, func_FD80_body, 0);
+ENTRY(func_FD85, func_FD80_body, 1);
+ENTRY(func_FD86, func_FD80_body, 2);
+ENTRY(func_FD83, func_FD80_body, 3);
 
 // $FD8C: start message text_index on the text engine of bank 14; caller's X and bank kept.
-void func_FD8C_body(int entry) {
+BODY(func_FD8C_body) {
     switch (entry) {
     case 1: goto l_FDA5;
     case 2: goto l_FD9D;
@@ -436,20 +366,15 @@ l_FD9E:
 l_FDA5:
     return rts();
 }
-ENTRY_WRAPPER(func_FD8C, func_FD8C_body, 0)
-ENTRY_WRAPPER(func_FD9D, func_FD8C_body, 2)
-ENTRY_WRAPPER(func_FD9E, func_FD8C_body, 3)
-void func_FDA5() {
-    ENTER_ROUTINE();
+ENTRY(func_FD8C, func_FD8C_body, 0);
+ENTRY(func_FD9D, func_FD8C_body, 2);
+ENTRY(func_FD9E, func_FD8C_body, 3);
+ROUTINE(func_FDA5) {
     return rts();
 }
-REGISTER_ROUTINE(func_FD8C, 0xFD8C, kFixedBank);
-REGISTER_ROUTINE(func_FD9D, 0xFD9D, kFixedBank);
-REGISTER_ROUTINE(func_FD9E, 0xFD9E, kFixedBank);
-REGISTER_ROUTINE(func_FDA5, 0xFDA5, kFixedBank);
 
 // $FDA6: print the next character of the current message; caller's X and bank kept.
-void func_FDA6_body(int entry) {
+BODY(func_FDA6_body) {
     switch (entry) {
     case 1: goto l_FDAB;
     case 2: goto l_FDAA;
@@ -468,11 +393,7 @@ l_FDAB:
     if (!jsr_addr(0xFDB2, 0xA003)) return;
     return jmp(func_FD9D);
 }
-ENTRY_WRAPPER(func_FDA6, func_FDA6_body, 0)
-ENTRY_WRAPPER(func_FDAB, func_FDA6_body, 1)
-ENTRY_WRAPPER(func_FDAA, func_FDA6_body, 2)
-ENTRY_WRAPPER(func_FDA8, func_FDA6_body, 3)
-REGISTER_ROUTINE(func_FDA6, 0xFDA6, kFixedBank);
-REGISTER_ROUTINE(func_FDAB, 0xFDAB, kFixedBank);
-REGISTER_ROUTINE(func_FDAA, 0xFDAA, kFixedBank);
-REGISTER_ROUTINE(func_FDA8, 0xFDA8, kFixedBank);
+ENTRY(func_FDA6, func_FDA6_body, 0);
+ENTRY(func_FDAB, func_FDA6_body, 1);
+ENTRY(func_FDAA, func_FDA6_body, 2);
+ENTRY(func_FDA8, func_FDA6_body, 3);

@@ -22,31 +22,23 @@ constexpr uint16_t kBehaviourJmp = 0x8074;  // JMP ($0000); $8076 is pushed befo
 }  // namespace
 
 // $8000-$800B: the bank's jump table.
-void func_8000_b14() {
-    ENTER_ROUTINE();
+ROUTINE(func_8000_b14) {
     return jmp(func_800C_b14);
 }
-void func_8003_b14() {
-    ENTER_ROUTINE();
+ROUTINE(func_8003_b14) {
     return jmp(func_8109_b14);
 }
-void func_8006_b14() {
-    ENTER_ROUTINE();
+ROUTINE(func_8006_b14) {
     return jmp(func_82B8_b14);
 }
-void func_8009_b14() {
-    ENTER_ROUTINE();
+ROUTINE(func_8009_b14) {
     return jmp(func_8097_b14);
 }
-REGISTER_ROUTINE(func_8000_b14, 0x8000, 14);
-REGISTER_ROUTINE(func_8003_b14, 0x8003, 14);
-REGISTER_ROUTINE(func_8006_b14, 0x8006, 14);
-REGISTER_ROUTINE(func_8009_b14, 0x8009, 14);
 
 // $800C: one engine pass. The loop counter lives in engine_slot, reloaded into X after
 // every object, since behaviours may use every register. Returns with X = 32 and the last
 // behaviour bank still mapped at $A000.
-void func_800C_b14_body(int entry) {
+BODY(func_800C_b14_body) {
     switch (entry) {
     case 1: goto l_8014;
     case 2: goto l_8096;
@@ -148,20 +140,13 @@ l_808D:
 l_8096:
     return rts();
 }
-ENTRY_WRAPPER(func_800C_b14, func_800C_b14_body, 0)
-ENTRY_WRAPPER(func_8014_b14, func_800C_b14_body, 1)
-ENTRY_WRAPPER(func_8012_b14, func_800C_b14_body, 3)
-ENTRY_WRAPPER(func_808D_b14, func_800C_b14_body, 4)
-ENTRY_WRAPPER(func_807B_b14, func_800C_b14_body, 5)
-REGISTER_ROUTINE(func_800C_b14, 0x800C, 14);
-REGISTER_ROUTINE(func_8014_b14, 0x8014, 14);
-REGISTER_ROUTINE(func_8012_b14, 0x8012, 14);
-REGISTER_ROUTINE(func_808D_b14, 0x808D, 14);
-REGISTER_ROUTINE(func_807B_b14, 0x807B, 14);
+ENTRY(func_800C_b14, func_800C_b14_body, 0);
+ENTRY(func_8014_b14, func_800C_b14_body, 1);
+ENTRY(func_8012_b14, func_800C_b14_body, 3);
+ENTRY(func_808D_b14, func_800C_b14_body, 4);
+ENTRY(func_807B_b14, func_800C_b14_body, 5);
 
 // $8096: the engine's final RTS, also the way out of the contact routine's early return.
-void func_8096_b14() {
-    ENTER_ROUTINE();
+ROUTINE(func_8096_b14) {
     return rts();
 }
-REGISTER_ROUTINE(func_8096_b14, 0x8096, 14);

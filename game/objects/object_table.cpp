@@ -21,7 +21,7 @@ void object_slot_set(int slot, const ObjectSlot& s) {
 
 // $FC43: X := 31, then down to 16 until a slot with obj_flags bit 7 clear; carry clear
 // with X = that slot, or carry set with X = 15 when all sixteen are taken. Y kept.
-void func_FC43_body(int entry) {
+BODY(func_FC43_body) {
     switch (entry) {
     case 2: goto l_FC45;
     case 1: goto l_FC4D;
@@ -41,15 +41,12 @@ l_FC51:
     clc();
     return rts();
 }
-ENTRY_WRAPPER(func_FC43, func_FC43_body, 0)
-ENTRY_WRAPPER(func_FC45, func_FC43_body, 2)
-ENTRY_WRAPPER(func_FC4D, func_FC43_body, 1)
-REGISTER_ROUTINE(func_FC43, 0xFC43, kFixedBank);
-REGISTER_ROUTINE(func_FC45, 0xFC45, kFixedBank);
-REGISTER_ROUTINE(func_FC4D, 0xFC4D, kFixedBank);
+ENTRY(func_FC43, func_FC43_body, 0);
+ENTRY(func_FC45, func_FC43_body, 2);
+ENTRY(func_FC4D, func_FC43_body, 1);
 
 // $FC53: the same search in Y; X kept. A = obj_flags of the last slot tested.
-void func_FC53_body(int entry) {
+BODY(func_FC53_body) {
     switch (entry) {
     case 1: goto l_FC55;
     default: break;
@@ -67,16 +64,14 @@ l_FC61:
     clc();
     return rts();
 }
-ENTRY_WRAPPER(func_FC53, func_FC53_body, 0)
-ENTRY_WRAPPER(func_FC55, func_FC53_body, 1)
-REGISTER_ROUTINE(func_FC53, 0xFC53, kFixedBank);
-REGISTER_ROUTINE(func_FC55, 0xFC55, kFixedBank);
+ENTRY(func_FC53, func_FC53_body, 0);
+ENTRY(func_FC55, func_FC53_body, 1);
 
 // $F846: slot Y becomes a child of slot X showing animation A: frame 0, on the visible
 // screen, on screen and camera relative with the parent's flip bit, in use at state 0,
 // its animation timer cleared but for the blink bit. Everything else is the caller's to
 // write. Returns A = the child's obj_anim_timer; X, Y and the carry are kept.
-void func_F846_body(int entry) {
+BODY(func_F846_body) {
     switch (entry) {
     case 3: goto l_F858;
     case 1: goto l_F860;
@@ -101,24 +96,18 @@ l_F860:
 l_F868:
     return rts();
 }
-ENTRY_WRAPPER(func_F846, func_F846_body, 0)
-ENTRY_WRAPPER(func_F858, func_F846_body, 3)
-REGISTER_ROUTINE(func_F846, 0xF846, kFixedBank);
-REGISTER_ROUTINE(func_F858, 0xF858, kFixedBank);
+ENTRY(func_F846, func_F846_body, 0);
+ENTRY(func_F858, func_F846_body, 3);
 
 // $F860: the child set-up's last step alone: obj_anim_timer,Y keeps only its blink bit.
-void func_F860() {
-    ENTER_ROUTINE();
+ROUTINE(func_F860) {
     lda_absy(obj_anim_timer);
     and_imm(0x80);
     sta_absy(obj_anim_timer);
     return rts();
 }
-REGISTER_ROUTINE(func_F860, 0xF860, kFixedBank);
 
 // $F868: the RTS that ends the child set-up.
-void func_F868() {
-    ENTER_ROUTINE();
+ROUTINE(func_F868) {
     return rts();
 }
-REGISTER_ROUTINE(func_F868, 0xF868, kFixedBank);

@@ -1,6 +1,6 @@
 // Player routines that other subsystems call directly and that are not translated yet.
-#include "game/placeholders.h"
+#include "runtime/kit.h"
 #include "game/stage/stage.h"
 
 // The player's per-frame update (object slot 0).
-PLACEHOLDER_ROUTINE(func_CD34, 0xCD34)
+PLACEHOLDER(func_CD34);

@@ -14,7 +14,7 @@ namespace {
 // $CC18: restart from the last checkpoint screen the player reached. Progress through the
 // stage (furthest screen, used-up placements) and the lives are kept; with no checkpoint
 // reached it is the stage set-up from its second step.
-void func_CC18_body(int entry) {
+BODY(func_CC18_body) {
     switch (entry) {
     case 1: goto l_CCB9;
     case 2: goto l_CC33;
@@ -171,62 +171,36 @@ l_CCCC:
     sta_abs(obj_x);
     return jmp(func_C9B3);
 }
-ENTRY_WRAPPER(func_CC18, func_CC18_body, 0)
-ENTRY_WRAPPER(func_CCB9, func_CC18_body, 1)
-ENTRY_WRAPPER(func_CC33, func_CC18_body, 2)
-ENTRY_WRAPPER(func_CCCC, func_CC18_body, 3)
-ENTRY_WRAPPER(func_CCBD, func_CC18_body, 4)
-ENTRY_WRAPPER(func_CC8E, func_CC18_body, 5)
-ENTRY_WRAPPER(func_CC80, func_CC18_body, 6)
-ENTRY_WRAPPER(func_CCBF, func_CC18_body, 7)
-ENTRY_WRAPPER(func_CCCA, func_CC18_body, 8)
-ENTRY_WRAPPER(func_CCB3, func_CC18_body, 9)
-ENTRY_WRAPPER(func_CC45, func_CC18_body, 10)
-ENTRY_WRAPPER(func_CC51, func_CC18_body, 11)
-ENTRY_WRAPPER(func_CC56, func_CC18_body, 12)
-ENTRY_WRAPPER(func_CC7C, func_CC18_body, 13)
-ENTRY_WRAPPER(func_CC82, func_CC18_body, 14)
-ENTRY_WRAPPER(func_CCCB, func_CC18_body, 15)
-ENTRY_WRAPPER(func_CC1F, func_CC18_body, 16)
-ENTRY_WRAPPER(func_CCA9, func_CC18_body, 17)
-ENTRY_WRAPPER(func_CCA5, func_CC18_body, 18)
-ENTRY_WRAPPER(func_CC84, func_CC18_body, 19)
-ENTRY_WRAPPER(func_CCC2, func_CC18_body, 20)
-ENTRY_WRAPPER(func_CC2C, func_CC18_body, 21)
-ENTRY_WRAPPER(func_CC43, func_CC18_body, 22)
-ENTRY_WRAPPER(func_CC47, func_CC18_body, 23)
-ENTRY_WRAPPER(func_CC99, func_CC18_body, 24)
-REGISTER_ROUTINE(func_CC18, 0xCC18, kFixedBank);
-REGISTER_ROUTINE(func_CCB9, 0xCCB9, kFixedBank);
-REGISTER_ROUTINE(func_CC33, 0xCC33, kFixedBank);
-REGISTER_ROUTINE(func_CCCC, 0xCCCC, kFixedBank);
-REGISTER_ROUTINE(func_CCBD, 0xCCBD, kFixedBank);
-REGISTER_ROUTINE(func_CC8E, 0xCC8E, kFixedBank);
-REGISTER_ROUTINE(func_CC80, 0xCC80, kFixedBank);
-REGISTER_ROUTINE(func_CCBF, 0xCCBF, kFixedBank);
-REGISTER_ROUTINE(func_CCCA, 0xCCCA, kFixedBank);
-REGISTER_ROUTINE(func_CCB3, 0xCCB3, kFixedBank);
-REGISTER_ROUTINE(func_CC45, 0xCC45, kFixedBank);
-REGISTER_ROUTINE(func_CC51, 0xCC51, kFixedBank);
-REGISTER_ROUTINE(func_CC56, 0xCC56, kFixedBank);
-REGISTER_ROUTINE(func_CC7C, 0xCC7C, kFixedBank);
-REGISTER_ROUTINE(func_CC82, 0xCC82, kFixedBank);
-REGISTER_ROUTINE(func_CCCB, 0xCCCB, kFixedBank);
-REGISTER_ROUTINE(func_CC1F, 0xCC1F, kFixedBank);
-REGISTER_ROUTINE(func_CCA9, 0xCCA9, kFixedBank);
-REGISTER_ROUTINE(func_CCA5, 0xCCA5, kFixedBank);
-REGISTER_ROUTINE(func_CC84, 0xCC84, kFixedBank);
-REGISTER_ROUTINE(func_CCC2, 0xCCC2, kFixedBank);
-REGISTER_ROUTINE(func_CC2C, 0xCC2C, kFixedBank);
-REGISTER_ROUTINE(func_CC43, 0xCC43, kFixedBank);
-REGISTER_ROUTINE(func_CC47, 0xCC47, kFixedBank);
-REGISTER_ROUTINE(func_CC99, 0xCC99, kFixedBank);
+ENTRY(func_CC18, func_CC18_body, 0);
+ENTRY(func_CCB9, func_CC18_body, 1);
+ENTRY(func_CC33, func_CC18_body, 2);
+ENTRY(func_CCCC, func_CC18_body, 3);
+ENTRY(func_CCBD, func_CC18_body, 4);
+ENTRY(func_CC8E, func_CC18_body, 5);
+ENTRY(func_CC80, func_CC18_body, 6);
+ENTRY(func_CCBF, func_CC18_body, 7);
+ENTRY(func_CCCA, func_CC18_body, 8);
+ENTRY(func_CCB3, func_CC18_body, 9);
+ENTRY(func_CC45, func_CC18_body, 10);
+ENTRY(func_CC51, func_CC18_body, 11);
+ENTRY(func_CC56, func_CC18_body, 12);
+ENTRY(func_CC7C, func_CC18_body, 13);
+ENTRY(func_CC82, func_CC18_body, 14);
+ENTRY(func_CCCB, func_CC18_body, 15);
+ENTRY(func_CC1F, func_CC18_body, 16);
+ENTRY(func_CCA9, func_CC18_body, 17);
+ENTRY(func_CCA5, func_CC18_body, 18);
+ENTRY(func_CC84, func_CC18_body, 19);
+ENTRY(func_CCC2, func_CC18_body, 20);
+ENTRY(func_CC2C, func_CC18_body, 21);
+ENTRY(func_CC43, func_CC18_body, 22);
+ENTRY(func_CC47, func_CC18_body, 23);
+ENTRY(func_CC99, func_CC18_body, 24);
 
 
 // $CCEF: weapon_energy[Y] down to [0] := $9C (full); $CCF1 stores the caller's A instead.
 // Returns with Y = $FF.
-void func_CCEF() {
-    ENTER_ROUTINE();
+ROUTINE(func_CCEF) {
     lda_imm(0x9C);
 l_CCF1:
     sta_absy(weapon_energy);
@@ -234,7 +208,7 @@ l_CCF1:
     if (bpl_back()) goto l_CCF1;
     return rts();
 }
-void func_CCF1_body(int entry) {
+BODY(func_CCF1_body) {
     (void)entry;
 l_CCF1:
     sta_absy(weapon_energy);
@@ -242,11 +216,7 @@ l_CCF1:
     if (bpl_back()) goto l_CCF1;
     return rts();
 }
-ENTRY_WRAPPER(func_CCF1, func_CCF1_body, 0)
-void func_CCF7() {
-    ENTER_ROUTINE();
+ENTRY(func_CCF1, func_CCF1_body, 0);
+ROUTINE(func_CCF7) {
     return rts();
 }
-REGISTER_ROUTINE(func_CCEF, 0xCCEF, kFixedBank);
-REGISTER_ROUTINE(func_CCF1, 0xCCF1, kFixedBank);
-REGISTER_ROUTINE(func_CCF7, 0xCCF7, kFixedBank);

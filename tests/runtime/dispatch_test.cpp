@@ -89,3 +89,24 @@ TEST_F(Dispatch, RegistryEnumeratesEveryEntry) {
     EXPECT_EQ(runtime_routine_count(), before);
     EXPECT_EQ(runtime_find_routine("func_B000_b9"), nullptr);
 }
+
+// A routine's address and bank come from its name at compile time.
+static_assert(kit::entry_name("func_8AFB_b14").ok);
+static_assert(kit::entry_name("func_8AFB_b14").addr == 0x8AFB);
+static_assert(kit::entry_name("func_8AFB_b14").bank == 14);
+static_assert(kit::entry_name("func_C8D0").bank == kFixedBank);
+static_assert(kit::entry_name("func_C8D0").addr == 0xC8D0);
+static_assert(kit::body_name("func_A020_b1_body").ok);
+static_assert(kit::body_name("func_A020_b1_body").addr == 0xA020);
+static_assert(!kit::entry_name("func_A020_b1_body").ok);  // a body is not an entry
+static_assert(!kit::body_name("func_A020_b1").ok);
+static_assert(!kit::entry_name("func_c8d0").ok);        // lower-case digits
+static_assert(!kit::entry_name("func_C8D").ok);         // three digits
+static_assert(!kit::entry_name("func_C8D00").ok);       // five digits
+static_assert(!kit::entry_name("func_8AFB_b").ok);      // bank without a number
+static_assert(!kit::entry_name("func_8AFB_b16").ok);    // only 16 banks of 16 KB
+static_assert(!kit::entry_name("func_8AFB_b014").ok);   // leading zero
+static_assert(!kit::entry_name("func_C8D0_b3").ok);     // the fixed bank has no suffix
+static_assert(!kit::entry_name("func_7FF0").ok);        // below the cartridge
+static_assert(!kit::entry_name("func_8AFB_b14x").ok);   // trailing text
+static_assert(!kit::entry_name("fun_8AFB").ok);

@@ -304,8 +304,8 @@ void body_with_entries(int entry) {
 l_second:
     g_marks[1] += 1;
 }
-ENTRY_WRAPPER(func_9000_test, body_with_entries, 0)
-ENTRY_WRAPPER(func_9005_test, body_with_entries, 1)
+void func_9000_test() { ENTER_ROUTINE(); body_with_entries(0); }
+void func_9005_test() { ENTER_ROUTINE(); body_with_entries(1); }
 }  // namespace
 
 TEST_F(KitCalls, SelectorsPickEntriesAndUnknownOnesStartAtTheFirst) {
