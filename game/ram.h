@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/upcalls.h"  // ppu_column_flag ($1A) and screen_ptr ($20)
+
 // Areas
 constexpr uint16_t oam_buffer = 0x0200;  // $0200-$02FF
 constexpr uint16_t object_table = 0x0300;  // $0300-$05FF
@@ -41,7 +43,7 @@ constexpr uint16_t joy1_held = 0x0016;
 constexpr uint16_t joy2_held = 0x0017;
 constexpr uint16_t palette_upload_flag = 0x0018;
 constexpr uint16_t ppu_update_flag = 0x0019;
-constexpr uint16_t ppu_column_flag = 0x001A;
+// ppu_column_flag = $001A: in runtime/upcalls.h (the clock and the frame callback write it).
 constexpr uint16_t chr_update_flag = 0x001B;
 constexpr uint16_t fade_active = 0x001C;
 constexpr uint16_t fade_level = 0x001D;
@@ -49,7 +51,7 @@ constexpr uint16_t fade_delta = 0x001E;
 constexpr uint16_t hold_repeat_timer = 0x001F;
 
 // Zero page, stage, level data and camera
-constexpr uint16_t screen_ptr = 0x0020;  // $20-$21
+// screen_ptr = $0020-$0021: in runtime/upcalls.h (the frame callback writes its low byte).
 constexpr uint16_t stage = 0x0022;
 constexpr uint16_t stream_dir = 0x0023;
 constexpr uint16_t stream_column = 0x0024;
@@ -91,8 +93,9 @@ constexpr uint16_t draw_counter = 0x004F;
 constexpr uint16_t menu_split = 0x0050;
 constexpr uint16_t menu_split_line = 0x0051;
 constexpr uint16_t menu_nt_hi = 0x0052;
-// $54 is also called zp_54 by the player-side code; the spawner pair that defines it names it.
+// $54: attack_turn where the spawner pair defines it, zp_54 in the player-side code.
 constexpr uint16_t attack_turn = 0x0054;
+constexpr uint16_t zp_54 = attack_turn;
 constexpr uint16_t stage_hook_state = 0x0055;
 constexpr uint16_t zp_58 = 0x0058;
 constexpr uint16_t zp_59 = 0x0059;

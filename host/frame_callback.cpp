@@ -11,7 +11,6 @@
 #include "host/game_hooks.h"
 #include "host/keybinds.h"
 #include "host/png_writer.h"
-#include "host/runner.h"
 #include "nes/apu.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
@@ -156,7 +155,7 @@ void draw_oam_window() {
     char title[80];
     std::snprintf(title, sizeof title, "OAM Debug  frame=%llu  visible=%d  sprCHR=$%04X",
                   static_cast<unsigned long long>(g_frame_count), visible,
-                  (g_ppuctrl & 0x08) ? 0x1000 : 0x0000);
+                  (g_ppuctrl & kPpuCtrlSpriteTable) ? 0x1000 : 0x0000);
     SDL_SetWindowTitle(oam_window, title);
 }
 
@@ -196,13 +195,13 @@ void pace() {
 }  // namespace
 
 void frame_run_nmi() {
-    if (!(g_ppuctrl & 0x80)) {
+    if (!(g_ppuctrl & kPpuCtrlNmi)) {
         game_run_nmi();
         return;
     }
     if (runtime_get_vblank_depth() >= 2) {
-        g_ram[0x1A] = 1;
-        g_ram[0x20] = 1;
+        g_ram[ppu_column_flag] = 1;
+        g_ram[screen_ptr] = 1;  // its low byte
         return;
     }
     uint8_t s = g_cpu.S;
@@ -262,13 +261,17 @@ void nes_vblank_callback() {
         debug_server_poll();
     }
     if (debug_mode) {
-        log_on_change("$46_mode", g_ram[0x46]);
-        log_on_change("$68_palChg", g_ram[0x68]);
-        log_on_change("$5E_state", g_ram[0x5E]);
-        log_on_change("$66_ppuUpd", g_ram[0x66]);
+        // The four game bytes the --debug log follows (their labels are the log's own).
+        constexpr uint16_t kSubMode = 0x46, kBgChange = 0x68, kIrqScanline = 0x5E,
+                           kHookSpawnIndex = 0x66;
+        log_on_change("$46_mode", g_ram[kSubMode]);
+        log_on_change("$68_palChg", g_ram[kBgChange]);
+        log_on_change("$5E_state", g_ram[kIrqScanline]);
+        log_on_change("$66_ppuUpd", g_ram[kHookSpawnIndex]);
     }
-    g_ppustatus = static_cast<uint8_t>((g_ppustatus & 0x1F) | 0x80);
-    log_on_change("NMI_enable", g_ppuctrl >> 7 & 1);
+    g_ppustatus = static_cast<uint8_t>(
+        (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit | kPpuStatusOverflow)) | kPpuStatusVblank);
+    log_on_change("NMI_enable", (g_ppuctrl & kPpuCtrlNmi) ? 1 : 0);
     game_on_frame(g_frame_count);
 
     frame_run_nmi();

@@ -2,15 +2,7 @@
 #pragma once
 #include <cstdint>
 
-extern uint32_t s_framebuf[512 * 240];
-
-// Callback counters and smoke-mode results.
-extern uint64_t callback_count;
-extern uint32_t last_frame_ticks;
-extern uint32_t s_smoke_hashes[10000];
-extern uint32_t s_smoke_hash_frames[10000];
-extern int smoke_hash_count;
-extern uint32_t s_dbg_buf[256 * 256];
+#include "host/host_state.h"  // the picture and smoke results, shared with the runner
 
 struct ChangeLogEntry {
     char name[32];

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/ram.h"
 #include "host/png_writer.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kNameEsc = 64 * 6 + 1;  // a 64-character name with every character escaped
+constexpr const char* kShotDir = "C:/temp/";
 constexpr const char* kDefaultShotPath = "C:/temp/dbg_shot.png";
 constexpr size_t kShotPathMax = 255;
 
@@ -80,8 +82,9 @@ void brv_state(int id) {
     debug_server_send_fmt(
         "{\"id\":%d,\"game_mode\":%d,\"sub_mode\":%d,\"stage\":%d,\"weapon\":%d,\"lives\":%d,\"prg_r6\":%d,"
         "\"prg_r7\":%d,\"nmi_enable\":%d,\"ppumask_shadow\":%d,\"bank_switching\":%d,\"frame\":%llu}\n",
-        id, g_ram[0x31], g_ram[0x46], g_ram[0x22], g_ram[0xA0], g_ram[0xAE], g_ram[0xF4], g_ram[0xF5],
-        g_ram[0xFF], g_ram[0xFE], g_ram[0xF6], static_cast<unsigned long long>(g_frame_count));
+        id, g_ram[game_mode], g_ram[sub_mode], g_ram[stage], g_ram[weapon], g_ram[lives], g_ram[prg_r6],
+        g_ram[prg_r7], g_ram[nmi_enable], g_ram[ppumask_shadow], g_ram[bank_switching],
+        static_cast<unsigned long long>(g_frame_count));
 }
 
 void sched_state(int id) {
@@ -267,31 +270,39 @@ void irq_state(int id) {
 }
 
 // The "path" value of the request: the quoted text after the key (blanks and colons
-// skipped), at most 255 characters; the default when the key is absent or not quoted.
-void shot_path(const char* line, char* out) {
-    std::snprintf(out, kShotPathMax + 1, "%s", kDefaultShotPath);
+// skipped), at most 255 characters. 0 when the key is absent or its value not quoted.
+int shot_name(const char* line, char* out) {
     const char* p = std::strstr(line, "\"path\"");
-    if (!p) return;
+    if (!p) return 0;
     p += 6;
     while (*p == ' ' || *p == ':') ++p;
-    if (*p != '"') return;
+    if (*p != '"') return 0;
     ++p;
     size_t n = 0;
     while (p[n] && p[n] != '"' && n < kShotPathMax) ++n;
     std::memcpy(out, p, n);
     out[n] = '\0';
+    return 1;
 }
 
 void screenshot(int id, const char* line) {
-    char path[kShotPathMax + 1];
-    shot_path(line, path);
+    // Any local process can reach the debug port: a name it sends is only ever a file
+    // under the screenshot directory. Without one the default name is used.
+    char name[kShotPathMax + 1];
+    char path[kShotPathMax + 16];
+    if (!shot_name(line, name)) {
+        std::snprintf(path, sizeof path, "%s", kDefaultShotPath);
+    } else if (!debug_screenshot_path(name, kShotDir, path, sizeof path)) {
+        send_error(id, kDebugShotPathError);
+        return;
+    }
     if (!runner_screenshot(path)) {
-        char why[kShotPathMax + 32];
+        char why[sizeof path + 32];
         std::snprintf(why, sizeof why, "cannot write screenshot to %s", path);
         send_error(id, why);
         return;
     }
-    char esc[(kShotPathMax + 1) * 6];
+    char esc[sizeof path * 6];
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"path\":\"%s\",\"frame\":%llu}\n", id,
                           json_escape(path, esc, sizeof esc), static_cast<unsigned long long>(g_frame_count));
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/ram.h"
 #include "game/vectors.h"
 #include "nes/mapper.h"
 #include "runtime/cpu.h"
@@ -48,16 +49,17 @@ void game_run_nmi() { verify_mode_run_nmi(); }
 int game_dispatch_override(uint16_t addr) { return addr < 0x8000 ? 1 : 0; }
 
 void game_fill_frame_record(uint8_t* g) {
-    static constexpr uint16_t ram_bytes[8] = {0x14, 0x16, 0x31, 0x46, 0xF4, 0xF5, 0x22, 0xA0};
+    static constexpr uint16_t ram_bytes[8] = {joy1_pressed, joy1_held, game_mode, sub_mode,
+                                               prg_r6,       prg_r7,    stage,     weapon};
     for (int i = 0; i < 8; ++i) g[i] = g_ram[ram_bytes[i]];
     g[8] = g_ppu_oam[0];   // sprite 0: Y, X, tile, attributes
     g[9] = g_ppu_oam[3];
     g[10] = g_ppu_oam[1];
     g[11] = g_ppu_oam[2];
-    g[12] = g_ram[0xFF];   // nmi_enable
-    g[13] = g_ram[0xFE];   // ppumask_shadow
-    g[14] = g_ram[0xAE];   // lives
-    g[15] = g_ram[0xF6];   // bank_switching
+    g[12] = g_ram[nmi_enable];
+    g[13] = g_ram[ppumask_shadow];
+    g[14] = g_ram[lives];
+    g[15] = g_ram[bank_switching];
     MapperState m;
     mapper_get_state(&m);
     g[16] = static_cast<uint8_t>(m.mirroring);

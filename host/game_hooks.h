@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/upcalls.h"  // game_dispatch_override, declared where the runtime calls it
+
 uint32_t game_get_expected_crc32();  // 0: the ROM is taken without a checksum test
 const char* game_get_name();
 // The game's own options: 1 when taken (a value offered with it is then consumed).
@@ -14,8 +16,7 @@ void game_on_init();
 void game_run_main();
 // Runs the game's NMI vector (through the verify mode, which runs it natively).
 void game_run_nmi();
-// Non-zero when a missed dispatcher target is silent (this game: every address below $8000).
-int game_dispatch_override(uint16_t addr);
+// game_dispatch_override (runtime/upcalls.h): silent for every address below $8000.
 // Fills the 32-byte game area of a debug-history frame record (cleared by the caller):
 // bytes 0-23 as below, 24-31 stay 0.
 void game_fill_frame_record(uint8_t* game_area);

@@ -86,7 +86,7 @@ uint32_t pad_mask(const char* value) {
     uint32_t mask = 0;
     char* save = nullptr;
     for (char* piece = strtok_r(list, ", \t", &save); piece; piece = strtok_r(nullptr, ", \t", &save)) {
-        SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(piece);
+        int b = SDL_GameControllerGetButtonFromString(piece);  // -1 for an unknown name
         if (b >= 0 && b < 32) mask |= 1u << b;
     }
     return mask;

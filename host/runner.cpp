@@ -37,9 +37,9 @@ SDL_Texture* oam_texture = nullptr;
 SDL_Window* watch_window = nullptr;
 SDL_Renderer* watch_renderer = nullptr;
 
-namespace {
+const char* g_pending_loadstate = nullptr;
 
-const char* s_pending_loadstate = nullptr;
+namespace {
 
 constexpr size_t kPrgBank = 16384;
 constexpr size_t kChrBank = 8192;
@@ -89,7 +89,7 @@ void runner_reset_options() {
     smoke_frames = 0;
     s_smoke_interval = 100;
     debug_mode = 0;
-    s_pending_loadstate = nullptr;
+    g_pending_loadstate = nullptr;
 }
 
 int runner_parse_options(int argc, char** argv) {
@@ -253,14 +253,8 @@ int runner_open_sdl() {
 }
 
 void runner_defer_loadstate(const char* path) {
-    s_pending_loadstate = path;
+    g_pending_loadstate = path;
     if (path) std::printf("[Runner] State %s will be loaded at the first frame\n", path);
-}
-
-const char* runner_take_pending_loadstate() {
-    const char* p = s_pending_loadstate;
-    s_pending_loadstate = nullptr;
-    return p;
 }
 
 void kestrin_runner_run(int argc, char** argv) {

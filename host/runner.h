@@ -1,35 +1,7 @@
 // Runner entry: options, ROM loading, machine start-up and the SDL window, renderer and
 // audio queue; then the game is entered through its reset hook.
 #pragma once
-#include <cstdint>
-
-#include <SDL.h>
-
-// Options (pointers into the argument vector, or null).
-extern const char* script_path;
-extern const char* record_path;
-extern const char* loadstate_path;
-extern const char* smoke_output_path;
-extern int smoke_frames;       // 0: no smoke run
-extern int s_smoke_interval;   // hash every n-th frame (100)
-extern uint8_t debug_mode;
-
-// ROM data.
-extern uint8_t* prg_rom;
-extern int prg_bank_count;
-extern uint8_t* chr_rom;
-extern const char* g_rom_path_for_extras;
-
-// SDL handles (null / 0 when not open).
-extern SDL_Window* main_window;
-extern SDL_Renderer* main_renderer;
-extern SDL_Texture* main_texture;
-extern SDL_AudioDeviceID audio_device;
-extern SDL_Window* oam_window;
-extern SDL_Renderer* oam_renderer;
-extern SDL_Texture* oam_texture;
-extern SDL_Window* watch_window;
-extern SDL_Renderer* watch_renderer;
+#include "host/host_state.h"  // options, ROM data and SDL handles, shared with the frame callback
 
 // argv[0] the program path, argv[1] the ROM path, options from argv[2]. Returns only if
 // the game's reset hook returns.
@@ -45,8 +17,6 @@ int runner_load_rom(const char* path);
 // SDL, pads, audio queue, main window, renderer and texture (and the --debug windows);
 // 1 when the window is up, 0 with a message when a required step failed.
 int runner_open_sdl();
-// A save state asked for on the command line is applied by the frame callback at the first
-// frame, since the game's reset clears the RAM it would restore. Defer names the file
-// (null: none); take hands it over once and forgets it.
+// Names the save state the frame callback loads at the first frame (null: none); the
+// callback takes it with runner_take_pending_loadstate (host/host_state.h).
 void runner_defer_loadstate(const char* path);
-const char* runner_take_pending_loadstate();

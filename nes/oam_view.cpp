@@ -36,7 +36,7 @@ void ppu_render_oam_debug(uint32_t* image) {
         }
     }
 
-    const int table = (g_ppuctrl & 0x08) ? 0x1000 : 0;
+    const int table = (g_ppuctrl & kPpuCtrlSpriteTable) ? 0x1000 : 0;
     for (int n = 0; n < 64; ++n) {
         // Cell, visibility and colours.
         const int cx = (n & 7) * kCell;

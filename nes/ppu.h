@@ -3,6 +3,25 @@
 #include <cstdint>
 #include <cstdio>
 
+// Register bits.
+constexpr uint8_t kPpuCtrlNametable = 0x03;        // base name table
+constexpr uint8_t kPpuCtrlIncrement32 = 0x04;      // PPUDATA steps by 32 (down) instead of 1
+constexpr uint8_t kPpuCtrlSpriteTable = 0x08;      // 8x8 sprite patterns at $1000
+constexpr uint8_t kPpuCtrlBackgroundTable = 0x10;  // background patterns at $1000
+constexpr uint8_t kPpuCtrlSprite16 = 0x20;         // 8x16 sprites
+constexpr uint8_t kPpuCtrlNmi = 0x80;              // NMI at the start of vblank
+constexpr uint8_t kPpuMaskBackgroundLeft = 0x02;   // background in the leftmost 8 pixels
+constexpr uint8_t kPpuMaskSpritesLeft = 0x04;      // sprites in the leftmost 8 pixels
+constexpr uint8_t kPpuMaskBackground = 0x08;
+constexpr uint8_t kPpuMaskSprites = 0x10;
+constexpr uint8_t kPpuStatusOverflow = 0x20;
+constexpr uint8_t kPpuStatusSprite0Hit = 0x40;
+constexpr uint8_t kPpuStatusVblank = 0x80;
+// OAM attribute bits.
+constexpr uint8_t kOamBehind = 0x20;  // behind the background
+constexpr uint8_t kOamFlipH = 0x40;
+constexpr uint8_t kOamFlipV = 0x80;
+
 // Register shadows.
 extern uint8_t g_ppuctrl, g_ppumask, g_oamaddr, g_ppustatus;
 extern uint8_t g_ppuscroll_x, g_ppuscroll_y;
@@ -64,6 +83,17 @@ void ppu_regs_reset();
 void runtime_sync_scroll_from_t();
 void runtime_sync_scroll_from_v();
 void runtime_record_frame_start_scroll();
+
+// The register file as save states, the frame history and machine snapshots record it:
+// one capture for all three, so they cannot drift apart.
+struct PpuRegCapture {
+    uint8_t ctrl, mask, status, oamaddr, scroll_x, scroll_y;
+    uint16_t addr;           // unmasked, as stored
+    uint8_t write_latch;     // the $2005/$2006 write toggle
+    uint8_t data_buf;        // PPUDATA read buffer
+    uint8_t hud_scroll_x, hud_scroll_y, hud_ctrl;
+};
+PpuRegCapture ppu_capture_regs();
 
 void runtime_get_latch_state(int* out1, int* out2);
 void runtime_set_latch_state(int v);

@@ -3,12 +3,12 @@
 // emulation of the sprite-0 hit for code that times a status-bar split on $2002.
 #include <cstring>
 
+#include "nes/chr_hooks.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/shadow_stack.h"
-#include "tools/chr_override.h"
 
 uint8_t g_ppuctrl, g_ppumask, g_oamaddr, g_ppustatus;
 uint8_t g_ppuscroll_x, g_ppuscroll_y;
@@ -62,7 +62,7 @@ void trace_write(uint16_t addr, uint8_t value) {
 }
 
 void advance_ppuaddr() {
-    g_ppuaddr = static_cast<uint16_t>(g_ppuaddr + ((g_ppuctrl & 0x04) ? 32 : 1));
+    g_ppuaddr = static_cast<uint16_t>(g_ppuaddr + ((g_ppuctrl & kPpuCtrlIncrement32) ? 32 : 1));
 }
 
 // Byte of the CPU's view used by the pattern-write trap: RAM, SRAM, else $FF.
@@ -192,22 +192,22 @@ uint8_t read_data() {
 void take_hud_copies() {
     g_ppuscroll_x_hud = g_ppuscroll_x;
     g_ppuscroll_y_hud = g_ppuscroll_y;
-    g_ppuctrl_hud = g_ppuctrl & 0x38;
+    g_ppuctrl_hud = g_ppuctrl & (kPpuCtrlSpriteTable | kPpuCtrlBackgroundTable | kPpuCtrlSprite16);
 }
 
 // Sprite-0 hit as a polling loop sees it: the renderer only runs after the NMI, so the
 // hit is reported on the third consecutive poll and cleared (split active) on the next.
 uint8_t poll_sprite0(uint8_t s) {
     if (g_spr0_predict_disable || g_predicted_spr0_scanline >= 240) {
-        if (s & 0x40) {
-            s &= static_cast<uint8_t>(~0x40);
+        if (s & kPpuStatusSprite0Hit) {
+            s &= static_cast<uint8_t>(~kPpuStatusSprite0Hit);
             g_spr0_reads_ctr_legacy = 0;
             g_spr0_split_active = 1;
         } else {
             int before = g_spr0_reads_ctr_legacy++;
             if (before >= 2) {
                 take_hud_copies();
-                s |= 0x40;
+                s |= kPpuStatusSprite0Hit;
                 g_spr0_reads_ctr_legacy = 0;
             }
         }
@@ -215,8 +215,8 @@ uint8_t poll_sprite0(uint8_t s) {
     }
     int scanline = (g_clock.frame_cycles * 3) / 341;
     if (scanline >= g_predicted_spr0_scanline) {
-        if (!(s & 0x40)) take_hud_copies();
-        s |= 0x40;
+        if (!(s & kPpuStatusSprite0Hit)) take_hud_copies();
+        s |= kPpuStatusSprite0Hit;
         g_spr0_split_active = 1;
     }
     return s;
@@ -224,7 +224,7 @@ uint8_t poll_sprite0(uint8_t s) {
 
 uint8_t read_status() {
     uint8_t s = poll_sprite0(g_ppustatus);
-    g_ppustatus = s & 0x7F;
+    g_ppustatus = s & static_cast<uint8_t>(~kPpuStatusVblank);
     g_ppu_write_latch = 0;
     return s;
 }
@@ -300,11 +300,28 @@ void runtime_sync_scroll_from_v() {
     // v holds no fine Y of its own: bits 12-13 of the address (e.g. the $2000 of $2140)
     // land there, as they would in the PPU's own v.
     g_ppuscroll_y = static_cast<uint8_t>((((v >> 5) & 0x1F) << 3) | (v >> 12));
-    g_ppuctrl = static_cast<uint8_t>((g_ppuctrl & 0xFC) | ((v >> 10) & 3));
+    g_ppuctrl = static_cast<uint8_t>((g_ppuctrl & ~kPpuCtrlNametable) | ((v >> 10) & kPpuCtrlNametable));
 }
 
 void runtime_record_frame_start_scroll() {
     g_frame_start_scroll = ScrollSyncRecord{g_ppuscroll_x, g_ppuscroll_y, g_ppu_t, g_frame_count};
+}
+
+PpuRegCapture ppu_capture_regs() {
+    PpuRegCapture c{};
+    c.ctrl = g_ppuctrl;
+    c.mask = g_ppumask;
+    c.status = g_ppustatus;
+    c.oamaddr = g_oamaddr;
+    c.scroll_x = g_ppuscroll_x;
+    c.scroll_y = g_ppuscroll_y;
+    c.addr = g_ppuaddr;
+    c.write_latch = static_cast<uint8_t>(g_ppu_write_latch);
+    c.data_buf = g_ppudata_buf;
+    c.hud_scroll_x = g_ppuscroll_x_hud;
+    c.hud_scroll_y = g_ppuscroll_y_hud;
+    c.hud_ctrl = g_ppuctrl_hud;
+    return c;
 }
 
 void runtime_get_latch_state(int* out1, int* out2) {

@@ -45,6 +45,9 @@ int g_render_post_irq_origin_y = -1;
 int g_render_post_irq_phys_nt = -1;
 
 namespace {
+// Both layers on (the sprite-0 hit needs both), and both shown in the leftmost 8 pixels.
+constexpr uint8_t kLayers = kPpuMaskBackground | kPpuMaskSprites;
+constexpr uint8_t kLeftColumn = kPpuMaskBackgroundLeft | kPpuMaskSpritesLeft;
 
 // Split state kept from frame to frame.
 int s_split_holdoff = 0;
@@ -218,7 +221,7 @@ void render_background(uint32_t* fb, int stride, uint32_t backdrop) {
             sx = g_ppuscroll_x;
             sy = g_ppuscroll_y;
         }
-        const int chr_base = (ctrl & 0x10) ? 0x1000 : 0;
+        const int chr_base = (ctrl & kPpuCtrlBackgroundTable) ? 0x1000 : 0;
         const int ntv = (ctrl >> 1) & 1;
 
         // Vertical position: re-seeded on the first line and when the source, Y or the
@@ -291,7 +294,7 @@ void render_background(uint32_t* fb, int stride, uint32_t backdrop) {
         decode_tile(pattern, fetch, 32, edge[1]);
         std::memcpy(dst, edge[0] + fx, (8 - fx) * sizeof(uint32_t));
         if (fx) std::memcpy(dst + 256 - fx, edge[1], fx * sizeof(uint32_t));
-        if (!(g_ppumask & 0x02))
+        if (!(g_ppumask & kPpuMaskBackgroundLeft))
             for (int k = 0; k < 8; ++k) dst[k] = backdrop;
 
         // Advance to the next line.
@@ -320,10 +323,10 @@ inline int sprite_row_address(uint8_t tile, uint8_t attr, int r, int h, uint8_t 
         table = (tile & 1) * 0x1000;
         t = tile & 0xFE;
     } else {
-        table = (ctrl & 0x08) ? 0x1000 : 0;
+        table = (ctrl & kPpuCtrlSpriteTable) ? 0x1000 : 0;
         t = tile;
     }
-    int pr = (attr & 0x80) ? h - 1 - r : r;
+    int pr = (attr & kOamFlipV) ? h - 1 - r : r;
     if (pr > 7) {
         t += 1;
         pr -= 8;
@@ -375,10 +378,10 @@ inline void blend_sprite_row(uint32_t* out, uint64_t bits, const uint32_t colour
 void render_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
     const uint8_t ctrl = g_ppuctrl;
     const uint8_t mask = g_ppumask;
-    const int h = (ctrl & 0x20) ? 16 : 8;
-    const bool clip_left = !(mask & 0x04);
-    const bool hit_enabled = (mask & 0x18) == 0x18;
-    const bool hit_left = (mask & 0x02) != 0;
+    const int h = (ctrl & kPpuCtrlSprite16) ? 16 : 8;
+    const bool clip_left = !(mask & kPpuMaskSpritesLeft);
+    const bool hit_enabled = (mask & kLayers) == kLayers;
+    const bool hit_left = (mask & kPpuMaskBackgroundLeft) != 0;
 
     for (int n = 63; n >= 0; --n) {
         const uint8_t y = g_ppu_oam[4 * n];
@@ -389,8 +392,8 @@ void render_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         const int base = 0x10 | ((attr & 3) << 2);
         const uint32_t colours[4] = {0, colour_of(g_ppu_pal[base | 1]), colour_of(g_ppu_pal[base | 2]),
                                      colour_of(g_ppu_pal[base | 3])};
-        const uint64_t* spread = (attr & 0x40) ? s_spread.flipped : s_spread.normal;
-        const uint32_t front = (attr & 0x20) ? 0u : ~0u;  // all ones: in front of the background
+        const uint64_t* spread = (attr & kOamFlipH) ? s_spread.flipped : s_spread.normal;
+        const uint32_t front = (attr & kOamBehind) ? 0u : ~0u;  // all ones: in front of the background
         const int cols = x + 8 <= 256 ? 8 : 256 - x;
         // Columns 0-7 of the picture are skipped while the left-column clip is on.
         const int first = (clip_left && x <= 7) ? 8 - x : 0;
@@ -409,7 +412,7 @@ void render_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
                     const int px = x + c;
                     if (((bits >> (8 * c)) & 3) && px < 255 && (px > 7 || hit_left) &&
                         row[px] != backdrop)
-                        g_ppustatus |= 0x40;
+                        g_ppustatus |= kPpuStatusSprite0Hit;
                 }
             }
             if (cols == 8 && first == 0) {
@@ -433,11 +436,11 @@ void ppu_render_reset_split_state() {
 void ppu_render_frame(uint32_t* framebuffer) {
     g_render_irq_fired = 0;
     g_render_irq_scanline = -1;
-    if (!(g_ppumask & 0x18)) return;  // both layers off: the previous picture stays
+    if (!(g_ppumask & kLayers)) return;  // both layers off: the previous picture stays
 
     const int stride = g_render_width;
     const uint32_t backdrop = colour_of(g_ppu_pal[0]);
-    if (g_ppumask & 0x08) {
+    if (g_ppumask & kPpuMaskBackground) {
         // The background covers every pixel of the 240 lines, so the backdrop fill of the
         // whole picture would be overwritten entirely: it is left out.
         render_background(framebuffer, stride, backdrop);
@@ -447,11 +450,11 @@ void ppu_render_frame(uint32_t* framebuffer) {
             for (int k = 0; k < 256; ++k) row[k] = backdrop;
         }
     }
-    if (g_ppumask & 0x10) render_sprites(framebuffer, stride, backdrop);
+    if (g_ppumask & kPpuMaskSprites) render_sprites(framebuffer, stride, backdrop);
 }
 
 int ppu_predict_spr0_hit_scanline() {
-    if ((g_ppumask & 0x18) != 0x18) return 240;
+    if ((g_ppumask & kLayers) != kLayers) return 240;
     const uint8_t y = g_ppu_oam[0];
     if (y >= 239) return 240;
     const uint8_t tile = g_ppu_oam[1];
@@ -459,10 +462,10 @@ int ppu_predict_spr0_hit_scanline() {
     const int x = g_ppu_oam[3];
     const uint8_t ctrl = g_ppuctrl;
     const uint8_t mask = g_ppumask;
-    const int h = (ctrl & 0x20) ? 16 : 8;
+    const int h = (ctrl & kPpuCtrlSprite16) ? 16 : 8;
     const int m = mapper_get_mirroring();
-    const uint64_t* spread = (attr & 0x40) ? s_spread.flipped : s_spread.normal;
-    const int bg_base = (ctrl & 0x10) << 8;
+    const uint64_t* spread = (attr & kOamFlipH) ? s_spread.flipped : s_spread.normal;
+    const int bg_base = (ctrl & kPpuCtrlBackgroundTable) << 8;
 
     for (int r = 0; r < h; ++r) {
         const int line = y + 1 + r;
@@ -473,7 +476,7 @@ int ppu_predict_spr0_hit_scanline() {
             const int px = x + c;
             if (px >= 255) break;
             if (((bits >> (8 * c)) & 3) == 0) continue;
-            if (!((mask & 0x06) == 0x06 || px > 7)) continue;
+            if (!((mask & kLeftColumn) == kLeftColumn || px > 7)) continue;
             const int bx = px + g_ppuscroll_x + ((ctrl & 1) << 8);
             int by = line + g_ppuscroll_y + ((ctrl & 2) ? 240 : 0);
             if (by >= 480) by -= 480;

@@ -2,6 +2,7 @@
 
 #include "runtime/cpu.h"
 #include "nes/ppu.h"
+#include "runtime/upcalls.h"
 
 ClockState g_clock;
 
@@ -18,14 +19,15 @@ void call_callback() {
 
 // PPU side of a vblank: flag set, sprite-0 hit and split cleared, scroll copies zeroed.
 void vblank_effects() {
-    g_ppustatus = static_cast<uint8_t>(0x80 | (g_ppustatus & 0x3F));
+    g_ppustatus = static_cast<uint8_t>(kPpuStatusVblank |
+                                       (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit)));
     s_saved_spr0_reads = g_spr0_reads_ctr_legacy;
     s_saved_spr0_split = g_spr0_split_active;
     g_spr0_reads_ctr_legacy = 0;
     g_spr0_split_active = 0;
     g_ppuscroll_x = g_ppuscroll_y = 0;
     g_ppuscroll_x_hud = g_ppuscroll_y_hud = 0;
-    g_ppuctrl_hud = g_ppuctrl & 0x38;
+    g_ppuctrl_hud = g_ppuctrl & (kPpuCtrlSpriteTable | kPpuCtrlBackgroundTable | kPpuCtrlSprite16);
 }
 
 void zapper_restore() {
@@ -46,7 +48,7 @@ void runtime_clock_frame_due() {
         g_clock.frame_cycles = 0;
         g_clock.vblank_depth = 1;
         vblank_effects();
-        if (g_ppuctrl & 0x80) call_callback();
+        if (g_ppuctrl & kPpuCtrlNmi) call_callback();
         zapper_restore();
         g_clock.vblank_depth -= 1;
         return;
@@ -55,13 +57,13 @@ void runtime_clock_frame_due() {
     g_clock.vblank_pending = 1;
     if (g_clock.frame_cycles < kForcedCycles) return;
     g_clock.forced_vblank_count += 1;
-    if (!(g_ppuctrl & 0x80)) g_clock.forced_nmi_off_count += 1;
+    if (!(g_ppuctrl & kPpuCtrlNmi)) g_clock.forced_nmi_off_count += 1;
     g_clock.vblank_pending = 0;
     g_clock.frame_cycles = 0;
     g_clock.vblank_depth += 1;
     vblank_effects();
-    if (g_ppuctrl & 0x80) call_callback();
-    else g_ram[0x1A] = 1;
+    if (g_ppuctrl & kPpuCtrlNmi) call_callback();
+    else g_ram[ppu_column_flag] = 1;
     zapper_restore();
     g_clock.vblank_depth -= 1;
 }
@@ -73,8 +75,8 @@ void maybe_fire_pending_vblank() {
     int before = g_clock.vblank_depth;
     g_clock.vblank_depth += 1;
     vblank_effects();
-    if (g_ppuctrl & 0x80) call_callback();
-    else if (before >= 1) g_ram[0x1A] = 1;
+    if (g_ppuctrl & kPpuCtrlNmi) call_callback();
+    else if (before >= 1) g_ram[ppu_column_flag] = 1;
     zapper_restore();
     g_clock.vblank_depth -= 1;
 }
@@ -84,6 +86,8 @@ void runtime_set_vblank_firing(int on) {
     else if (g_clock.vblank_depth > 0) g_clock.vblank_depth -= 1;
 }
 int runtime_get_vblank_depth() { return g_clock.vblank_depth; }
+
+void runtime_clock_reset() { g_clock = ClockState{}; }
 
 void runtime_begin_post_nmi() {
     g_clock.vblank_pending = 0;

@@ -41,6 +41,8 @@ int runtime_get_vblank_depth();
 void runtime_begin_post_nmi();
 void runtime_end_post_nmi();
 void runtime_reset_vblank_depth();
+// The whole clock back to power-on: no cycles counted, no vblank pending or running.
+void runtime_clock_reset();
 void runtime_get_vblank_state(int* cycles, int* depth);
 void runtime_set_vblank_state(int cycles, int depth);
 uint32_t runtime_pop_nmi_fires();

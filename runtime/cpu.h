@@ -74,6 +74,8 @@ inline void cpu_push_interrupt_frame() {
 
 // Power-on state of the machine; run once after the mapper and CHR banks are set up.
 void runtime_init();
+// Frame count, RTI target and both pads (buttons and shift registers) back to their start.
+void runtime_reset_frame_and_pads();
 
 void runtime_get_controller_shift(uint8_t* pad1, uint8_t* pad2, uint8_t* strobe);
 void runtime_set_controller_shift(uint8_t pad1, uint8_t pad2, uint8_t strobe);

@@ -171,6 +171,24 @@ int call_by_address(uint16_t addr) {
     return kit_invoke(fn);
 }
 
+namespace {
+// Runs the pending transfer. `pops`: a placeholder at the target returns by RTS into the
+// site's JSR, pulling its return address.
+void run_transfer(bool pops) {
+    g_tail.pending = 0;
+    RoutineFn fn = g_tail.fn;
+    if (!fn) {
+        uint16_t key;
+        fn = resolve(g_tail.addr, key);
+        if (!fn) {
+            nes_log_dispatch_miss(key);
+            return;
+        }
+    }
+    if (!kit_invoke(fn) && pops) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+}
+}  // namespace
+
 int kit_run_tail(int s0) {
     while (g_tail.pending) {
         if (s0 >= 0) {
@@ -179,11 +197,18 @@ int kit_run_tail(int s0) {
             uint8_t d = static_cast<uint8_t>(s0 - g_cpu.S);
             if (d < 2 || d >= 0x80) return 0;
         }
-        g_tail.pending = 0;
-        if (g_tail.fn) kit_invoke(g_tail.fn);
-        else call_by_address(g_tail.addr);
+        run_transfer(s0 >= 0);
     }
     return 1;
+}
+
+void kit_run_tail_task() {
+    while (g_tail.pending) run_transfer(true);
+}
+
+void runtime_transfer_reset() {
+    g_tail = TailTransfer{};
+    g_kit_missed = 0;
 }
 
 int kit_run(RoutineFn fn) {

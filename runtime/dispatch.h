@@ -141,7 +141,17 @@ inline int kit_invoke(RoutineFn fn) {
 // Runs pending tail transfers at a call site whose JSR pushed at `s0` (or -1 for a site
 // without a JSR). Returns 0 when the callee's return address has been pulled: the site's
 // own routine must then return, leaving the transfer pending for the site outside it.
+// A transfer that reaches a placeholder stands for that routine's RTS: at a JSR site it
+// pulls the return address (S += 2) and the JSR goes on; a site without a JSR has no
+// return address of its own on the stack, so there it only ends the run. A transfer to
+// an address with no routine at all ends the current routine with S as the code left it.
 int kit_run_tail(int s0);
+// The same after a JSR to a task-switching routine, whose S is not compared: a placeholder
+// reached by a transfer pulls that JSR's return address.
+void kit_run_tail_task();
+
+// Forgets a pending transfer and a missed target (a fresh machine).
+void runtime_transfer_reset();
 
 // Call sites without a JSR (fiber start, interrupts, tests): call, then run the transfers.
 int kit_run(RoutineFn fn);

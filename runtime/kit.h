@@ -13,6 +13,19 @@
 #include "runtime/shadow_stack.h"
 
 namespace kit {
+// Never defined: a zero-page operand that reaches it cannot be evaluated at compile time,
+// which makes the call a compile error naming this function.
+void zero_page_operand_above_FF();
+// Operand of a zero-page form (_zp, _zpx, _zpy, _indx, _indy): a constant $00-$FF. An
+// address above $FF, or one only known at run time, does not compile.
+struct Zp {
+    uint8_t v;
+    consteval Zp(int a) : v(static_cast<uint8_t>(a)) {
+        if (a < 0 || a > 0xFF) zero_page_operand_above_FF();
+    }
+    constexpr operator uint8_t() const { return v; }
+};
+
 inline void nz(uint8_t v) {
     g_cpu.N = v >> 7;
     g_cpu.Z = v == 0;
@@ -63,13 +76,13 @@ inline uint8_t op_dec(uint8_t v) { uint8_t r = static_cast<uint8_t>(v - 1); nz(r
 // Read instructions: imm 2, zp 3, zp,X 4, abs 4, abs,X 4, abs,Y 4, (zp,X) 6, (zp),Y 5.
 #define KIT_READ_OP(name)                                                                       \
     inline void name##_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_##name(v); }           \
-    inline void name##_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_##name(nes_read(a)); } \
-    inline void name##_zpx(uint8_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(kit::zpx_addr(a))); } \
+    inline void name##_zp(kit::Zp a) { maybe_trigger_vblank(3); kit::op_##name(nes_read(a)); } \
+    inline void name##_zpx(kit::Zp a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(kit::zpx_addr(a))); } \
     inline void name##_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(a)); } \
     inline void name##_absx(uint16_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(kit::absx_addr(a))); } \
     inline void name##_absy(uint16_t a) { maybe_trigger_vblank(4); kit::op_##name(nes_read(kit::absy_addr(a))); } \
-    inline void name##_indx(uint8_t zp) { maybe_trigger_vblank(6); kit::op_##name(nes_read(kit::indx_addr(zp))); } \
-    inline void name##_indy(uint8_t zp) { maybe_trigger_vblank(5); kit::op_##name(nes_read(kit::indy_addr(zp))); }
+    inline void name##_indx(kit::Zp zp) { maybe_trigger_vblank(6); kit::op_##name(nes_read(kit::indx_addr(zp))); } \
+    inline void name##_indy(kit::Zp zp) { maybe_trigger_vblank(5); kit::op_##name(nes_read(kit::indy_addr(zp))); }
 KIT_READ_OP(lda)
 KIT_READ_OP(and)
 KIT_READ_OP(ora)
@@ -80,43 +93,43 @@ KIT_READ_OP(cmp)
 #undef KIT_READ_OP
 
 inline void ldx_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_ldx(v); }
-inline void ldx_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_ldx(nes_read(a)); }
-inline void ldx_zpy(uint8_t a) { maybe_trigger_vblank(4); kit::op_ldx(nes_read(kit::zpy_addr(a))); }
+inline void ldx_zp(kit::Zp a) { maybe_trigger_vblank(3); kit::op_ldx(nes_read(a)); }
+inline void ldx_zpy(kit::Zp a) { maybe_trigger_vblank(4); kit::op_ldx(nes_read(kit::zpy_addr(a))); }
 inline void ldx_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldx(nes_read(a)); }
 inline void ldx_absy(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldx(nes_read(kit::absy_addr(a))); }
 inline void ldy_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_ldy(v); }
-inline void ldy_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_ldy(nes_read(a)); }
-inline void ldy_zpx(uint8_t a) { maybe_trigger_vblank(4); kit::op_ldy(nes_read(kit::zpx_addr(a))); }
+inline void ldy_zp(kit::Zp a) { maybe_trigger_vblank(3); kit::op_ldy(nes_read(a)); }
+inline void ldy_zpx(kit::Zp a) { maybe_trigger_vblank(4); kit::op_ldy(nes_read(kit::zpx_addr(a))); }
 inline void ldy_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldy(nes_read(a)); }
 inline void ldy_absx(uint16_t a) { maybe_trigger_vblank(4); kit::op_ldy(nes_read(kit::absx_addr(a))); }
 inline void cpx_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_cpx(v); }
-inline void cpx_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_cpx(nes_read(a)); }
+inline void cpx_zp(kit::Zp a) { maybe_trigger_vblank(3); kit::op_cpx(nes_read(a)); }
 inline void cpx_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_cpx(nes_read(a)); }
 inline void cpy_imm(uint8_t v) { maybe_trigger_vblank(2); kit::op_cpy(v); }
-inline void cpy_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_cpy(nes_read(a)); }
+inline void cpy_zp(kit::Zp a) { maybe_trigger_vblank(3); kit::op_cpy(nes_read(a)); }
 inline void cpy_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_cpy(nes_read(a)); }
-inline void bit_zp(uint8_t a) { maybe_trigger_vblank(3); kit::op_bit(nes_read(a)); }
+inline void bit_zp(kit::Zp a) { maybe_trigger_vblank(3); kit::op_bit(nes_read(a)); }
 inline void bit_abs(uint16_t a) { maybe_trigger_vblank(4); kit::op_bit(nes_read(a)); }
 
 // Stores: zp 3, zp,X 4, abs 4, abs,X 5, abs,Y 5, (zp,X) 6, (zp),Y 6.
-inline void sta_zp(uint8_t a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.A); }
-inline void sta_zpx(uint8_t a) { maybe_trigger_vblank(4); nes_write(kit::zpx_addr(a), g_cpu.A); }
+inline void sta_zp(kit::Zp a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.A); }
+inline void sta_zpx(kit::Zp a) { maybe_trigger_vblank(4); nes_write(kit::zpx_addr(a), g_cpu.A); }
 inline void sta_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.A); }
 inline void sta_absx(uint16_t a) { maybe_trigger_vblank(5); nes_write(kit::absx_addr(a), g_cpu.A); }
 inline void sta_absy(uint16_t a) { maybe_trigger_vblank(5); nes_write(kit::absy_addr(a), g_cpu.A); }
-inline void sta_indx(uint8_t zp) { maybe_trigger_vblank(6); nes_write(kit::indx_addr(zp), g_cpu.A); }
-inline void sta_indy(uint8_t zp) { maybe_trigger_vblank(6); nes_write(kit::indy_addr(zp), g_cpu.A); }
-inline void stx_zp(uint8_t a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.X); }
-inline void stx_zpy(uint8_t a) { maybe_trigger_vblank(4); nes_write(kit::zpy_addr(a), g_cpu.X); }
+inline void sta_indx(kit::Zp zp) { maybe_trigger_vblank(6); nes_write(kit::indx_addr(zp), g_cpu.A); }
+inline void sta_indy(kit::Zp zp) { maybe_trigger_vblank(6); nes_write(kit::indy_addr(zp), g_cpu.A); }
+inline void stx_zp(kit::Zp a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.X); }
+inline void stx_zpy(kit::Zp a) { maybe_trigger_vblank(4); nes_write(kit::zpy_addr(a), g_cpu.X); }
 inline void stx_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.X); }
-inline void sty_zp(uint8_t a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.Y); }
-inline void sty_zpx(uint8_t a) { maybe_trigger_vblank(4); nes_write(kit::zpx_addr(a), g_cpu.Y); }
+inline void sty_zp(kit::Zp a) { maybe_trigger_vblank(3); nes_write(a, g_cpu.Y); }
+inline void sty_zpx(kit::Zp a) { maybe_trigger_vblank(4); nes_write(kit::zpx_addr(a), g_cpu.Y); }
 inline void sty_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.Y); }
 
 // Read-modify-write: accumulator 2, zp 5, zp,X 6, abs 6, abs,X 7; one read and one write.
 #define KIT_RMW_OP(name)                                                                         \
-    inline void name##_zp(uint8_t a) { maybe_trigger_vblank(5); nes_write(a, kit::op_##name(nes_read(a))); } \
-    inline void name##_zpx(uint8_t a) { maybe_trigger_vblank(6); uint8_t e = kit::zpx_addr(a); nes_write(e, kit::op_##name(nes_read(e))); } \
+    inline void name##_zp(kit::Zp a) { maybe_trigger_vblank(5); nes_write(a, kit::op_##name(nes_read(a))); } \
+    inline void name##_zpx(kit::Zp a) { maybe_trigger_vblank(6); uint8_t e = kit::zpx_addr(a); nes_write(e, kit::op_##name(nes_read(e))); } \
     inline void name##_abs(uint16_t a) { maybe_trigger_vblank(6); nes_write(a, kit::op_##name(nes_read(a))); } \
     inline void name##_absx(uint16_t a) { maybe_trigger_vblank(7); uint16_t e = kit::absx_addr(a); nes_write(e, kit::op_##name(nes_read(e))); }
 KIT_RMW_OP(asl)
@@ -254,7 +267,7 @@ inline bool after_call(uint16_t jsr_addr, uint8_t s0) {
 }  // namespace kit
 
 // JSR at 6502 address J to a routine called directly: `if (!jsr(0xC0F0, func_FF6B)) return;`
-inline bool jsr(uint16_t jsr_addr, RoutineFn fn) {
+[[nodiscard]] inline bool jsr(uint16_t jsr_addr, RoutineFn fn) {
     maybe_trigger_vblank(6);
     uint8_t s0 = g_cpu.S;
     kit::push_return(jsr_addr);
@@ -262,7 +275,7 @@ inline bool jsr(uint16_t jsr_addr, RoutineFn fn) {
     return kit::after_call(jsr_addr, s0);
 }
 // JSR through the dispatcher; a miss continues as if the callee had returned.
-inline bool jsr_addr(uint16_t jsr_addr, uint16_t target) {
+[[nodiscard]] inline bool jsr_addr(uint16_t jsr_addr, uint16_t target) {
     maybe_trigger_vblank(6);
     uint8_t s0 = g_cpu.S;
     kit::push_return(jsr_addr);
@@ -274,12 +287,13 @@ inline void jsr_task(uint16_t jsr_addr, RoutineFn fn) {
     maybe_trigger_vblank(6);
     kit::push_return(jsr_addr);
     if (!kit_invoke(fn)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
-    kit_run_tail(-1);
+    kit_run_tail_task();
 }
 
 // JMP to a label of the same routine: `jmp_label(); goto l_xxxx;`
 inline void jmp_label() { maybe_trigger_vblank(3); }
-// JMP to another routine's code, as a tail transfer: `return jmp(func_xxxx);`
+// JMP to another routine's code, as a tail transfer: `return jmp(func_xxxx);`. When the
+// target is a placeholder, its routine counts as having returned by RTS (see kit_run_tail).
 inline void jmp(RoutineFn fn) {
     maybe_trigger_vblank(3);
     maybe_trigger_vblank(2);
@@ -301,7 +315,7 @@ inline void jmp_ind(uint16_t ptr) {
 // an indirect call. The target's RTS comes back here, so it runs as a call through the
 // dispatcher, checked like a JSR against s0, the S before those pushes. A target with no
 // routine counts as one that returned at once. `if (!jmp_ind_call(J, ptr, s0)) return;`
-inline bool jmp_ind_call(uint16_t jmp_addr, uint16_t ptr, uint8_t s0) {
+[[nodiscard]] inline bool jmp_ind_call(uint16_t jmp_addr, uint16_t ptr, uint8_t s0) {
     maybe_trigger_vblank(5);
     uint16_t target = ptr < 0x100 ? nes_read16zp(static_cast<uint8_t>(ptr)) : nes_read16_jmpbug(ptr);
     maybe_trigger_vblank(2);

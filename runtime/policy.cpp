@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/game_hooks.h"
 #include "nes/mapper.h"
 #include "runtime/cpu.h"
 #include "runtime/shadow_stack.h"
-#include "tools/debug_server.h"
+#include "runtime/upcalls.h"
 
 int g_dispatch_miss_policy = 0;
 int g_brk_policy = 0;

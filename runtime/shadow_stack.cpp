@@ -9,6 +9,12 @@ int g_trelk_stack_top = 0;
 int g_trelk_true_depth = 0;
 const char* g_last_trelk_func = "(none)";
 
+void shadow_stack_reset() {
+    g_trelk_true_depth = 0;
+    g_trelk_stack_top = 0;
+    g_last_trelk_func = "(none)";
+}
+
 BailTraceEntry g_bail_trace[32];
 int g_bail_trace_idx = 0;
 int g_bail_trace_count = 0;

@@ -22,6 +22,8 @@ extern int g_bail_trace_idx, g_bail_trace_count;
 
 // The true nesting depth; names are kept only for the first 16 levels.
 extern int g_trelk_true_depth;
+// Empty stack, no routine entered yet.
+void shadow_stack_reset();
 
 inline const char* trelk_stack_push(const char* name) {
     if (g_trelk_true_depth < kTrelkStackSize) g_trelk_stack[g_trelk_true_depth] = name;

@@ -29,8 +29,8 @@ void runtime_set_zapper_render_callback(void (*fn)()) { zapper_render_callback =
 
 int zapper_light_detected() {
     if (!zapper_framebuf || g_frame_count < 2) return 1;
-    if (!(g_ppumask & 0x18)) return 0;
-    if (zapper_render_callback && (g_ppumask & 0x18) != (zapper_framebuf_mask & 0x18))
+    if (!(g_ppumask & (kPpuMaskBackground | kPpuMaskSprites))) return 0;
+    if (zapper_render_callback && (g_ppumask & (kPpuMaskBackground | kPpuMaskSprites)) != (zapper_framebuf_mask & (kPpuMaskBackground | kPpuMaskSprites)))
         zapper_render_callback();
     int x = g_zapper_x, y = g_zapper_y;
     if (x > 255 || y > 239 || x < 0 || y < 0) return 0;

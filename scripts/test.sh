@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs all tests (under a virtual X server).
+# UndefinedBehaviorSanitizer, runs each fuzz target briefly on its corpus (a clang build of
+# its own in build-fuzz/), then runs all tests (under a virtual X server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build-test -DBRIVANTIS_SANITIZE=ON >/dev/null
+cmake -S . -B build-test -DBRIVANTIS_SANITIZE=ON -DBRIVANTIS_WERROR=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
+FUZZ_TIME=${FUZZ_TIME:-10} fuzz/run.sh
 export SDL_AUDIODRIVER=dummy
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-test --output-on-failure -j"$(nproc)"

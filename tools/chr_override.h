@@ -1,11 +1,4 @@
 // CHR override hooks offered by the PPU register model. The override module is not started
 // in this system, so its enabled flag stays 0 and the hooks do nothing.
 #pragma once
-#include <cstdint>
-
-// Non-zero once overrides are enabled; the PPU calls the two hooks below only then.
-uint8_t chr_override_active();
-// A $2006 pair has loaded a new VRAM address (0-$3FFF).
-void chr_override_on_ppuaddr(uint16_t addr);
-// A $2007 write is about to store value into pattern memory at addr (below $2000).
-void chr_override_on_chr_write(uint16_t addr, uint8_t value);
+#include "nes/chr_hooks.h"  // the three hooks, declared where the PPU calls them

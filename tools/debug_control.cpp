@@ -97,11 +97,16 @@ void cmd_run_to_frame(int id, const char* line) {
 }
 
 void cmd_screenshot(int id, const char* line) {
-    char path[256];
-    // An absent or empty path takes the default name.
-    if (!json_get_str(line, "path", path, sizeof path) || path[0] == '\0')
+    char name[256], path[256];
+    // An absent or empty path takes the default name; a client's name must stay in the
+    // working directory.
+    if (!json_get_str(line, "path", name, sizeof name) || name[0] == '\0') {
         std::snprintf(path, sizeof path, "%s_shot_%04llu.png", game_get_name(),
                       static_cast<unsigned long long>(g_frame_count));
+    } else if (!debug_screenshot_path(name, "", path, sizeof path)) {
+        send_error(id, kDebugShotPathError);
+        return;
+    }
     if (!runner_screenshot(path)) {
         send_error(id, "cannot write screenshot");
         return;

@@ -403,7 +403,8 @@ void cmd_read_chr(int id, const char* line) {
     long long addr = 0;
     json_get_hex(line, "addr", &addr);
     const int len = get_len(line, "len", 16, 1, 8192);
-    if (addr < 0 || addr + len > 8192) {
+    // Compared without forming addr + len, which a huge client address would overflow.
+    if (addr < 0 || addr > 8192 - len) {
         send_error(id, "addr+len exceeds CHR range ($0000-$1FFF)");
         return;
     }

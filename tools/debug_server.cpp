@@ -44,6 +44,8 @@ int s_client = -1;
 int s_port = kDebugDefaultPort;
 char s_recv_buf[kDebugRecvBufSize];
 int s_recv_len = 0;
+DebugReplySink s_sink = nullptr;
+void* s_sink_user = nullptr;
 
 constexpr int kRecvMax = kDebugRecvBufSize - 1;
 constexpr size_t kFmtBufSize = 16384;
@@ -325,8 +327,23 @@ int debug_server_get_input_override() {
 // --- Sending ----------------------------------------------------------------------------
 
 void debug_server_send_line(const char* text) {
-    if (s_client < 0 || !text) return;
+    if (!text) return;
+    if (s_sink) {
+        s_sink(text, std::strlen(text), s_sink_user);
+        return;
+    }
+    if (s_client < 0) return;
     send_all(text, std::strlen(text));
+}
+
+void debug_server_set_sink(DebugReplySink sink, void* user) {
+    s_sink = sink;
+    s_sink_user = user;
+}
+
+void debug_server_handle_line(const char* line) {
+    if (!line || !*line || looks_like_http(line)) return;
+    handle_request(line);
 }
 
 void debug_server_send_fmt(const char* fmt, ...) {
@@ -391,13 +408,43 @@ int json_get_dec(const char* line, const char* key, long long* out) {
     return 1;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence starting at p (2 to 4), or 0 when the bytes
+// there are not one: a stray continuation byte, a lead byte without its continuations, an
+// overlong form, a surrogate or a code point above U+10FFFF.
+size_t utf8_sequence_length(const unsigned char* p) {
+    const unsigned char b0 = p[0];
+    size_t n;
+    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) n = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else
+        return 0;
+    if (p[1] < lo || p[1] > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return n;
+}
+
+}  // namespace
+
 char* json_escape(const char* s, char* out, size_t size) {
     if (size == 0) return out;
     size_t o = 0;
-    for (; s && *s; ++s) {
-        const unsigned char ch = static_cast<unsigned char>(*s);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    while (p && *p) {
+        const unsigned char ch = *p;
         char piece[8];
         size_t len;
+        size_t used = 1;
         if (ch == '"' || ch == '\\') {
             piece[0] = '\\';
             piece[1] = static_cast<char>(ch);
@@ -413,16 +460,46 @@ char* json_escape(const char* s, char* out, size_t size) {
             len = 2;
         } else if (ch < 0x20 || ch == 0x7F) {
             len = static_cast<size_t>(std::snprintf(piece, sizeof piece, "\\u%04x", ch));
-        } else {
+        } else if (ch < 0x80) {
             piece[0] = static_cast<char>(ch);
             len = 1;
+        } else if (const size_t n = utf8_sequence_length(p); n != 0) {
+            std::memcpy(piece, p, n);  // well-formed text passes unchanged
+            len = used = n;
+        } else {
+            // A byte that starts no well-formed sequence becomes U+FFFD, so that every
+            // reply stays valid UTF-8 whatever the request carried.
+            std::memcpy(piece, "\xEF\xBF\xBD", 3);
+            len = 3;
         }
         if (o + len > size - 1) break;
         std::memcpy(out + o, piece, len);
         o += len;
+        p += used;
     }
     out[o] = '\0';
     return out;
+}
+
+const char* const kDebugShotPathError =
+    "screenshot path must be a relative name without '..', ':' or '\\'";
+
+int debug_screenshot_path(const char* name, const char* dir, char* out, size_t size) {
+    if (!name || !dir || !out || size == 0 || name[0] == '\0' || name[0] == '/') return 0;
+    if (std::strchr(name, '\\') || std::strchr(name, ':')) return 0;
+    for (const char* seg = name; *seg;) {
+        const char* slash = std::strchr(seg, '/');
+        const size_t n = slash ? static_cast<size_t>(slash - seg) : std::strlen(seg);
+        if (n == 2 && seg[0] == '.' && seg[1] == '.') return 0;
+        seg += n;
+        if (*seg == '/') ++seg;
+    }
+    const int n = std::snprintf(out, size, "%s%s", dir, name);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
 }
 
 // --- Built-in commands of the transport ----------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/upcalls.h"  // debug_server_request_pause, declared where the runtime calls it
 #include "tools/frame_history.h"  // debug_server_record_frame and the ring
 
 extern int g_debug_pause_flag;
@@ -32,6 +33,14 @@ void debug_server_poll();
 // Player-1 override byte, or -1; an override with a frame count is counted down here.
 int debug_server_get_input_override();
 void debug_server_send_line(const char* text);
+
+// Where replies go instead of the client socket, when set (null: the socket again). Lets a
+// tool drive the command handlers in-process, e.g. the fuzzing harness.
+using DebugReplySink = void (*)(const char* text, size_t len, void* user);
+void debug_server_set_sink(DebugReplySink sink, void* user);
+// Answers one request line (without its newline) as if the client had sent it; a line
+// that looks like HTTP is ignored.
+void debug_server_handle_line(const char* line);
 void debug_server_send_fmt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void debug_server_shutdown();
 int debug_server_is_connected();
@@ -49,9 +58,18 @@ const char* json_get_str(const char* line, const char* key, char* out, size_t si
 int json_get_hex(const char* line, const char* key, long long* out);
 // The key's value read as a decimal number (no digits give 0). 1 when the key is present.
 int json_get_dec(const char* line, const char* key, long long* out);
-// Copies s into out with the characters JSON requires escaped; cut (never mid-escape) to
-// fit size - 1 characters. Returns out.
+// Copies s into out with the characters JSON requires escaped and every byte that starts
+// no well-formed UTF-8 sequence replaced by U+FFFD; cut (never mid-escape, never
+// mid-character) to fit size - 1 characters. Returns out.
 char* json_escape(const char* s, char* out, size_t size);
+
+// Places a screenshot name a client sent under `dir` ("" for the working directory) into
+// out. The debug port is open to every local process, so only plain relative names are
+// taken: not empty, not starting with '/', without ".." segments, drive forms (any ':')
+// or backslashes, and fitting size - 1 characters with the directory. 1 placed, 0 refused.
+int debug_screenshot_path(const char* name, const char* dir, char* out, size_t size);
+// The error text of a refused screenshot name.
+extern const char* const kDebugShotPathError;
 
 // "{"id":N,"ok":true}"
 void send_ok(int id);
@@ -70,9 +88,8 @@ constexpr int kDebugCommandCount = 38;
 // The built-in commands in the order `help` lists them.
 const DebugCommand* debug_server_commands();
 
-// Handlers of the built-in commands. Those not written yet answer the error
-// "not implemented" from tools/debug_commands_standin.cpp; each real handler replaces its
-// stand-in there.
+// Handlers of the built-in commands, in debug_server.cpp, debug_control.cpp, debug_live.cpp
+// and debug_history.cpp.
 void cmd_ping(int id, const char* line);
 void cmd_help(int id, const char* line);
 void cmd_frame(int id, const char* line);

@@ -1,10 +1,14 @@
 // Save-state files: capture and restore of the machine state the translated game runs on.
 #include "tools/savestate.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <random>
+#include <string>
 
 #include "nes/ppu.h"
 
@@ -22,16 +26,15 @@ void capture(SaveStateRecord& r) {
     std::memcpy(r.oam, g_ppu_oam, sizeof r.oam);
     std::memcpy(r.pal, g_ppu_pal, sizeof r.pal);
     std::memcpy(r.nt, g_ppu_nt, sizeof r.nt);
-    r.ppuctrl = g_ppuctrl;
-    r.ppumask = g_ppumask;
-    r.ppustatus = g_ppustatus;
-    r.scroll_x = g_ppuscroll_x;
-    r.scroll_y = g_ppuscroll_y;
-    r.ppuaddr = g_ppuaddr;
-    int latch = 0, latch_copy = 0;
-    runtime_get_latch_state(&latch, &latch_copy);
-    r.latch = static_cast<uint8_t>(latch);
-    r.latch_copy = static_cast<uint8_t>(latch_copy);
+    const PpuRegCapture ppu = ppu_capture_regs();
+    r.ppuctrl = ppu.ctrl;
+    r.ppumask = ppu.mask;
+    r.ppustatus = ppu.status;
+    r.scroll_x = ppu.scroll_x;
+    r.scroll_y = ppu.scroll_y;
+    r.ppuaddr = ppu.addr;
+    r.latch = ppu.write_latch;
+    r.latch_copy = ppu.write_latch;
     MapperState ms{};
     mapper_get_state(&ms);
     r.mapper = ms;
@@ -81,32 +84,67 @@ bool record_fits(const SaveStateRecord& r, const char* path) {
     return true;
 }
 
+
+// Creates "<path>.XXXXXX" with a fresh random suffix, refusing any name that already
+// exists (a file or a link planted there is never opened or followed). The mode is the
+// one fopen would give, 0666 less the umask. The descriptor, or -1.
+int create_unique_temp(const char* path, std::string* name) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(getpid())};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = std::string(path) + ".";
+        for (int i = 0; i < 6; ++i) candidate += kChars[rng() % (sizeof kChars - 1)];
+        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *name = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+bool write_all(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
 }  // namespace
 
 int savestate_save(const char* path) {
-    // Written under a temporary name first: the target is only replaced by a complete file.
-    char tmp[4096];
-    int n = std::snprintf(tmp, sizeof tmp, "%s.tmp", path);
-    std::FILE* f = (n > 0 && static_cast<size_t>(n) < sizeof tmp) ? std::fopen(tmp, "wb") : nullptr;
-    if (!f) {
+    // Written under a fresh temporary name next to the target first: the target is only
+    // replaced by a complete file that has reached the disk.
+    int fd = -1;
+    std::string tmp;
+    if (path && *path) fd = create_unique_temp(path, &tmp);
+    if (fd < 0) {
         std::fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
         return 0;
     }
     capture(s_rec);
-    bool ok = std::fwrite(kSaveStateMagic, 1, sizeof kSaveStateMagic, f) == sizeof kSaveStateMagic;
-    ok = ok && std::fwrite(&kSaveStateVersion, 1, 1, f) == 1;
-    ok = ok && std::fwrite(&s_rec, sizeof s_rec, 1, f) == 1;
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    bool ok = write_all(fd, kSaveStateMagic, sizeof kSaveStateMagic);
+    ok = ok && write_all(fd, &kSaveStateVersion, 1);
+    ok = ok && write_all(fd, &s_rec, sizeof s_rec);
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
     if (!ok) {
-        std::remove(tmp);
+        unlink(tmp.c_str());
         std::fprintf(stderr, "[SaveState] Write failed: %s\n", path);
         return 0;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);  // replaces an existing target in one step
-    if (ec) {
-        std::remove(tmp);
+    // rename() replaces an existing target in one step (and a link at the target itself,
+    // not what it points to).
+    if (std::rename(tmp.c_str(), path) != 0) {
+        unlink(tmp.c_str());
         std::fprintf(stderr, "[SaveState] Cannot replace %s\n", path);
         return 0;
     }

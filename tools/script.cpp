@@ -159,12 +159,13 @@ void clear_run_state() {
     s_trigger_override = 0;
 }
 
-// The exit status the program ends with. A negative status cannot be handed to the shell
-// as such; it becomes what the shell would report for it (its low byte), and never 0, so
-// a script that asks to fail does fail instead of being met again every frame.
+// The exit status the program ends with. Only the low byte reaches the shell, so a
+// status above 255 becomes 255 (256 must not read as success). A negative status becomes
+// what the shell would report for it (its low byte), and never 0, so a script that asks
+// to fail does fail instead of being met again every frame.
 int exit_status_of(uint32_t stored) {
     int n = static_cast<int32_t>(stored);
-    if (n >= 0) return n;
+    if (n >= 0) return n > 255 ? 255 : n;
     int low = n & 0xFF;
     return low != 0 ? low : 255;
 }

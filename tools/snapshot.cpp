@@ -14,11 +14,12 @@ void nes_snapshot_capture(NesSnapshot* s) {
     std::memcpy(s->oam, g_ppu_oam, sizeof s->oam);
     std::memcpy(s->pal, g_ppu_pal, sizeof s->pal);
     std::memcpy(s->nt, g_ppu_nt, sizeof s->nt);
-    s->ppuctrl = g_ppuctrl;
-    s->ppumask = g_ppumask;
-    s->ppustatus = g_ppustatus;
-    s->scroll_x = g_ppuscroll_x;
-    s->scroll_y = g_ppuscroll_y;
+    const PpuRegCapture ppu = ppu_capture_regs();
+    s->ppuctrl = ppu.ctrl;
+    s->ppumask = ppu.mask;
+    s->ppustatus = ppu.status;
+    s->scroll_x = ppu.scroll_x;
+    s->scroll_y = ppu.scroll_y;
     s->current_bank = static_cast<uint32_t>(g_current_bank);
     s->frame_count = g_frame_count;
 }

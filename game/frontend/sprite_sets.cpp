@@ -1,7 +1,6 @@
 // Sprite set loader, the only routine of 8 KB bank 1 (run at $A000 with that bank mapped
 // in the $A000 window). A sprite set s is the pair of 1 KB sprite CHR banks for MMC3 R4/R5
 // and the eight colours of sprite palettes 2 and 3.
-#include "game/kernel/k3.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 

@@ -1,10 +1,11 @@
+// Bank switching and CHR bank shadows ($FF3C-$FFCE).
 // Bank switching: the wanted 8 KB PRG banks live in prg_r6/prg_r7 and $FF6B programs the
 // MMC3 from them. Every register write is preceded by its shadow so that an NMI landing
 // between two writes restores the bank-select register the interrupted code chose. The
 // per-frame sound service is put off while a switch runs; $FF6B runs it when it ends.
 // The CHR banks are kept in six shadow bytes that the NMI applies on request.
 #include "game/hw.h"
-#include "game/kernel/k1.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 

@@ -1,10 +1,10 @@
+// Palette fades with frame waits and the background fade step ($C74C-$C7DC).
 // Palette fades. palette_base holds the full-brightness palette; a fade step rewrites
 // palette_buffer from it minus a level (a multiple of $10), any result with bit 7 set
 // becoming $0F (black), and asks the NMI to upload it. $C74C/$C752 run a whole fade of
 // four steps, waiting four frames after each; $C798 is one step of the background-only
 // fade that the stage loop runs once per frame.
-#include "game/kernel/k1.h"
-#include "game/kernel/k2.h"  // func_FF21
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 

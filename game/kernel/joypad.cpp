@@ -1,9 +1,10 @@
+// Joypad read ($C545-$C59C).
 // Joypad read: strobes the controllers, shifts eight buttons out of each pad (the second
 // data line of each port is ORed in), then leaves per pad the buttons newly pressed
 // ($14 + pad) and held ($16 + pad). Opposite directions pressed together cancel: such a
 // byte keeps only A, B, Select and Start.
 #include "game/hw.h"
-#include "game/kernel/k1.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 

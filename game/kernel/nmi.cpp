@@ -4,15 +4,12 @@
 // the frame and wakes sleeping tasks; its return is redirected into the post-NMI routine,
 // which runs the sound service outside the NMI.
 #include "game/hw.h"
-#include "game/kernel/k2.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/clock.h"
 #include "runtime/kit.h"
 
 namespace {
-// Raster handler addresses, low and high bytes, indexed by effect number.
-constexpr uint16_t irq_handler_table_lo = 0xC4C8;
-constexpr uint16_t irq_handler_table_hi = 0xC4DA;
 constexpr uint16_t kPostNmi = 0xC121;
 constexpr uint8_t kState = channel_table + task_state;
 constexpr uint8_t kTimer = channel_table + task_timer;
@@ -119,7 +116,7 @@ l_C015:
     lda_zp(frame_busy);
 l_C017:
     ora_zp(zp_9a);
-    if (bne()) goto l_C08E;
+    if (bne()) goto l_C088;
     lda_zp(scroll_x);
 l_C01D:
     sta_zp(scroll_x_latch);
@@ -165,7 +162,7 @@ l_C04A:
 l_C05B:
     lda_zp(palette_upload_flag);
 l_C05D:
-    if (beq()) goto l_C08E;
+    if (beq()) goto l_C088;
 l_C05F:
     lda_imm(0x00);
     sta_zp(palette_upload_flag);
@@ -181,127 +178,127 @@ l_C073:
     sta_abs(PPUDATA);
 l_C076:
     inx();
+    // X & $1F is 0 once all 32 bytes are out, which leaves A = 0 for the address writes.
 l_C077:
     txa();
 l_C078:
-    cmp_imm(0x20);
+    and_imm(0x1F);
 l_C07A:
     if (bne_back()) goto l_C070;
 l_C07C:
     sty_abs(PPUADDR);
 l_C07F:
-    lda_imm(0x00);
+    sta_abs(PPUADDR);
     sta_abs(PPUADDR);
 l_C085:
     sta_abs(PPUADDR);
-l_C088:
-    sta_abs(PPUADDR);
     // Scroll: raster effect 2 starts the frame at its own horizontal scroll.
-l_C08E:
+l_C088:
     lda_zp(irq_effect_index);
     cmp_imm(0x02);
-    if (bne()) goto l_C0A2;
+    if (bne()) goto l_C09D;
+l_C08E:
     lda_abs(PPUSTATUS);
-l_C098:
     lda_zp(nmi_split_scroll_x);
     sta_abs(PPUSCROLL);
-l_C09D:
     lda_imm(0x00);
-l_C0A0:
-    if (beq()) goto l_C0AC;
-l_C0A2:
-    lda_abs(PPUSTATUS);
-l_C0A5:
-    lda_zp(scroll_x_latch);
+l_C098:
     sta_abs(PPUSCROLL);
-l_C0AA:
+    if (beq()) goto l_C0AA;  // A = 0: always taken from above
+l_C09D:
+    lda_abs(PPUSTATUS);
+l_C0A0:
+    lda_zp(scroll_x_latch);
+l_C0A2:
+    sta_abs(PPUSCROLL);
+l_C0A5:
     lda_zp(scroll_y);
-l_C0AC:
     sta_abs(PPUSCROLL);
     // Picture on again with the committed name table; NMI back on as the game wants it.
+l_C0AA:
     lda_zp(ppumask_shadow);
+l_C0AC:
     sta_abs(PPUMASK);
-l_C0B8:
     lda_zp(scroll_nt_latch);
-l_C0BB:
     and_imm(0x03);
-l_C0BD:
     ora_zp(nmi_enable);
-l_C0C0:
     sta_abs(PPUCTRL);
-l_C0C2:
-    if (!jsr(0xC0C2, func_FF41)) return;
-l_C0C8:
+l_C0B8:
+    if (!jsr(0xC0B8, func_FF41)) return;
+l_C0BB:
     lda_zp(bank_select_shadow);
+l_C0BD:
     sta_abs(MMC3_BANK_SELECT);
     // MMC3 IRQ: latch and reload the line, then $E000 (off) or $E001 (on) by irq_enable.
-l_C0CD:
+l_C0C0:
     lda_zp(irq_line_latch);
-l_C0CF:
+l_C0C2:
     sta_abs(MMC3_IRQ_LATCH);
-l_C0D1:
     sta_abs(MMC3_IRQ_RELOAD);
-l_C0D9:
+l_C0C8:
     ldx_zp(irq_enable);
     sta_absx(MMC3_IRQ_DISABLE);
-l_C0DD:
-    lda_zp(irq_enable);
-l_C0E0:
-    if (beq()) goto l_C100;
+    // Z still tells irq_enable: the store leaves the flags alone.
+l_C0CD:
+    if (beq()) goto l_C0E7;
     // The frame's raster handler; handler 1 when the menu split is at or above the line.
+l_C0CF:
     ldx_zp(irq_effect_index);
-l_C0E7:
+l_C0D1:
     lda_zp(menu_split);
-l_C0E9:
-    if (beq()) goto l_C0F8;
+    if (beq()) goto l_C0DD;
     lda_zp(irq_line_latch);
-l_C0ED:
     cmp_zp(menu_split_line);
-l_C0EE:
-    if (bcc()) goto l_C0F8;
-l_C0F0:
+l_C0D9:
+    if (bcc()) goto l_C0DD;
     ldx_imm(0x01);
-l_C0F8:
+l_C0DD:
     lda_absx(irq_handler_table_lo);
-l_C0FA:
+l_C0E0:
     sta_zp(irq_vector);
-l_C0FE:
     lda_absx(irq_handler_table_hi);
-l_C0FF:
     sta_zp(irq_vector + 1);
-    // Count the frame and tell the scheduler to rescan.
-l_C100:
+    // Count the frame and tell the scheduler to rescan; X = $FF + 1 starts the channel walk.
+l_C0E7:
     inc_zp(nmi_counter);
-l_C101:
-    lda_imm(0xFF);
-l_C102:
-    sta_zp(sched_rescan);
+l_C0E9:
+    ldx_imm(0xFF);
+    stx_zp(sched_rescan);
+l_C0ED:
+    inx();
+l_C0EE:
+    ldy_imm(0x04);
     // Sleeping channels count down; a timer reaching 0 makes the channel ready.
-l_C103:
-    ldx_imm(0x00);
-l_C105:
+l_C0F0:
     lda_zpx(kState);
     cmp_imm(0x01);
-    if (bne()) goto l_C10F;
+    if (bne()) goto l_C0FE;
     dec_zpx(kTimer);
-    if (bne()) goto l_C10F;
+l_C0F8:
+    if (bne()) goto l_C0FE;
+l_C0FA:
     lda_imm(0x04);
     sta_zpx(kState);
-l_C10F:
+l_C0FE:
     inx();
+l_C0FF:
     inx();
+l_C100:
     inx();
+l_C101:
     inx();
-    cpx_imm(0x10);
-    if (bne_back()) goto l_C105;
+l_C102:
+    dey();
+l_C103:
+    if (bne_back()) goto l_C0F0;
     // Return into the post-NMI routine: above Y, X, A and P lies the interrupt frame.
-l_C112:
     tsx();
     lda_absx(0x0106);
     sta_zp(nmi_return_addr);
     lda_absx(0x0107);
     sta_zp(nmi_return_addr + 1);
     lda_imm(static_cast<uint8_t>(kPostNmi));
+l_C112:
     sta_absx(0x0106);
     lda_imm(static_cast<uint8_t>(kPostNmi >> 8));
     sta_absx(0x0107);

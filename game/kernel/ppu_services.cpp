@@ -1,7 +1,8 @@
-// PPU services of the fixed bank: the update-buffer flush and three PPUCTRL setters, the
-// rendering switches, the VRAM fill, the OAM preparation and the object-table clear.
+// PPU services of the fixed bank ($C4F8-$C53B, $C59D-$C6D3): the update-buffer flush and
+// three PPUCTRL setters, the rendering switches, the VRAM fill, the OAM preparation and
+// the object-table clear.
 #include "game/hw.h"
-#include "game/kernel/k2.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
@@ -328,8 +329,8 @@ l_C613:
 l_C627:
     return rts();
 
-    // The object-table clear, entered here at $C62A/$C62F with X already set; called
-    // as a routine it is func_C628.
+    // The object-table clear ($C628, also a routine of its own).
+    ldx_imm(0x1F);
 l_C62A:
     lda_imm(0x00);
     sta_absx(obj_flags);
@@ -343,20 +344,29 @@ l_C62F:
     sta_zp(zp_72);
     return rts();
 
-    // Load the drifting sprites from the table, last sprite first.
+    // Load the drifting sprites from the table, last sprite first, four bytes a pass;
+    // the loop leaves X = $FC, the value zp_72 takes.
 l_C63E:
     lda_imm(0x00);
     sta_zp(zp_71);
-    ldx_imm(0x2F);
+    ldx_imm(0x2C);
 l_C644:
     lda_absx(drift_sprite_table);
     sta_absx(oam_buffer);
-    dex();
-    if (bpl_back()) goto l_C644;
+    lda_absx(drift_sprite_table + 1);
 l_C64D:
-    lda_imm(0xFC);
-    sta_zp(zp_72);
+    sta_absx(oam_buffer + 1);
+    lda_absx(drift_sprite_table + 2);
+    sta_absx(oam_buffer + 2);
+    lda_absx(drift_sprite_table + 3);
+    sta_absx(oam_buffer + 3);
+    dex();
+    dex();
+    dex();
+    dex();
 l_C660:
+    if (bpl_back()) goto l_C644;
+    stx_zp(zp_72);
     lda_imm(0x30);
     sta_zp(oam_index);
     return rts();
@@ -371,9 +381,12 @@ l_C66B:
     dex();
     dex();
     if (bpl_back()) goto l_C66B;
-    lda_zp(frame_counter);
-    lsr_a();
-    if (bcs()) goto l_C691;
+    lda_abs(frame_counter);  // absolute form
+    and_imm(0x01);
+    if (beq()) goto l_C680;
+    lda_imm(0x30);
+    sta_zp(oam_index);
+    return rts();
 l_C680:
     ldx_imm(0x14);
 l_C682:
@@ -384,66 +397,69 @@ l_C686:
     dex();
     dex();
     dex();
-l_C68D:
     if (bpl_back()) goto l_C682;
-l_C691:
+    lda_imm(0x30);
+l_C68D:
+    sta_abs(oam_index);  // absolute form
+    return rts();
+    // $C691: the same tail, entered from outside.
     lda_imm(0x30);
     sta_zp(oam_index);
     return rts();
 
     // Parallax: x less a quarter of the camera position; set by the frame counter's parity.
+    // tmp_00 := the low byte of (camera_screen:scroll_x) / 4, shifted in place.
 l_C696:
-    lda_zp(camera_screen);
-    sta_zp(tmp_00);
     lda_zp(scroll_x);
-l_C69C:
-    lsr_zp(tmp_00);
-    ror_a();
-    lsr_zp(tmp_00);
-    ror_a();
-l_C6A2:
     sta_zp(tmp_00);
+    lda_zp(camera_screen);
+l_C69C:
+    lsr_a();
+    ror_zp(tmp_00);
+    lsr_a();
+    ror_zp(tmp_00);
+l_C6A2:
     lda_zp(frame_counter);
     and_imm(0x01);
+    asl_a();
+    asl_a();
 l_C6A8:
     asl_a();
 l_C6A9:
     asl_a();
 l_C6AA:
     asl_a();
-    asl_a();
-    asl_a();
     tay();
-l_C6AE:
     ldx_imm(0x1C);
-l_C6B0:
+    // Table sprite j (Y, rising) to OAM sprite 7 - j (X, falling); Y steps inside the pass.
+l_C6AE:
     lda_absy(parallax_sprite_table);
     sta_absx(oam_buffer);
     lda_absy(parallax_sprite_table + 1);
     sta_absx(oam_buffer + 1);
     lda_absy(parallax_sprite_table + 2);
     sta_absx(oam_buffer + 2);
-l_C6C4:
-    lda_absy(parallax_sprite_table + 3);
-l_C6C9:
     sec();
-l_C6CA:
+    iny();
+    iny();
+    iny();
+l_C6C4:
+    lda_absy(parallax_sprite_table);  // x: Y is 3 on here
     sbc_zp(tmp_00);
-l_C6CD:
+l_C6C9:
+    iny();
+l_C6CA:
     sta_absx(oam_buffer + 3);
+l_C6CD:
+    dex();
 l_C6CE:
-    iny();
+    dex();
 l_C6CF:
-    iny();
+    dex();
 l_C6D0:
-    iny();
+    dex();
 l_C6D1:
-    iny();
-    dex();
-    dex();
-    dex();
-    dex();
-    if (bpl_back()) goto l_C6B0;
+    if (bpl_back()) goto l_C6AE;
     lda_imm(0x20);
     sta_zp(oam_index);
     return rts();

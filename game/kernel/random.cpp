@@ -1,7 +1,8 @@
+// Table jump and random generator ($C7E5-$C815).
 // The table jump (a jump through a two-byte entry of an address table, with X and Y for
 // the target taken from tmp_0e/tmp_0f) and the game's random generator: a 32-bit shift
 // register in rng_state ($E4 most significant) fed back from bits 25 and 17.
-#include "game/kernel/k1.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
@@ -58,13 +59,15 @@ l_C803:
 l_C805:
     eor_zp(tmp_00);
 l_C807:
-    // Carry := feedback bit; the loop set-up below leaves the carry alone. The entries
-    // $C80C and $C80E start at the X and Y set-up.
+    // Carry := feedback bit; the loop set-up below leaves the carry alone. X := 0 and
+    // Y := 4 each take a load and a step, so that $C80C and $C80E start instructions.
     cmp_imm(1);
+    ldx_imm(0xFF);
+    inx();
 l_C80C:
-    ldx_imm(0);
+    ldy_imm(3);
 l_C80E:
-    ldy_imm(4);
+    iny();
 l_C80F:
     ror_zpx(rng_state);
     inx();

@@ -1,17 +1,15 @@
+// Raster-effect IRQ handlers of the fixed bank ($C152-$C4C3).
 // Raster-effect handlers: run between two picture lines when the MMC3 counter fires, after
 // the IRQ entry has pushed P, A, X and Y and jumped through irq_vector. Each re-points the
 // PPU for the lines below, then either arms the next split of the frame (new latch and
 // irq_vector, interrupt left enabled) or switches the interrupt off until the next NMI.
 #include "game/hw.h"
-#include "game/kernel/k3.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
 namespace {
 
-// Handler addresses by effect number e: low bytes at +e, high bytes at +e.
-constexpr uint16_t irq_handler_lo = 0xC4C8;
-constexpr uint16_t irq_handler_hi = 0xC4DA;
 // Per-row values of the three-row split, indexed by split_row.
 constexpr uint16_t split_x_eor_table = 0xC4EC;
 constexpr uint16_t split_x_add_table = 0xC4EF;
@@ -114,9 +112,9 @@ l_C1AC:
 l_C1AE:
     sta_abs(MMC3_IRQ_LATCH);
 l_C1B1:
-    lda_abs(irq_handler_lo + 1);
+    lda_abs(irq_handler_table_lo + 1);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 1);
+    lda_abs(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 l_C1BE:
@@ -133,7 +131,7 @@ ENTRY(func_C1B1, func_C198_body, 8);
 // $C1B4: irq_vector := entry 1 (low byte already in A), leave.
 ROUTINE(func_C1B4) {
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 1);
+    lda_abs(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -192,9 +190,9 @@ l_C1E5:
     if (bne()) goto l_C1F3;
     ldx_imm(0x00);
 l_C1F3:
-    lda_absx(irq_handler_lo + 1);
+    lda_absx(irq_handler_table_lo + 1);
     sta_zp(irq_vector);
-    lda_absx(irq_handler_hi + 1);
+    lda_absx(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -240,9 +238,9 @@ l_C220:
     sec();
     sbc_imm(0xB0);
     sta_abs(MMC3_IRQ_LATCH);
-    lda_abs(irq_handler_lo + 1);
+    lda_abs(irq_handler_table_lo + 1);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 1);
+    lda_abs(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);  // $C230
     return jmp(func_C4BD);
 }
@@ -290,9 +288,9 @@ l_C244:
     sec();
     sbc_zp(irq_line_latch);
     sta_abs(MMC3_IRQ_LATCH);
-    lda_abs(irq_handler_lo + 6);
+    lda_abs(irq_handler_table_lo + 6);
     sta_zp(irq_vector);  // $C265
-    lda_abs(irq_handler_hi + 6);
+    lda_abs(irq_handler_table_hi + 6);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -303,7 +301,7 @@ ENTRY(func_C244, func_C235_body, 3);
 
 ROUTINE(func_C265) {
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 6);
+    lda_abs(irq_handler_table_hi + 6);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -390,9 +388,9 @@ l_C2C0:
     lda_imm(0x40);
 l_C2C2:
     sta_abs(MMC3_IRQ_LATCH);
-    lda_abs(irq_handler_lo + 8);
+    lda_abs(irq_handler_table_lo + 8);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 8);  // $C2CA
+    lda_abs(irq_handler_table_hi + 8);  // $C2CA
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -408,7 +406,7 @@ ENTRY(func_C2C0, func_C297_body, 1);
 ENTRY(func_C2C2, func_C297_body, 3);
 
 ROUTINE(func_C2CA) {
-    lda_abs(irq_handler_hi + 8);
+    lda_abs(irq_handler_table_hi + 8);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -499,9 +497,9 @@ l_C30C:
     sta_abs(PPUSCROLL);
     lda_imm(0x0E);
     sta_abs(MMC3_IRQ_LATCH);
-    lda_abs(irq_handler_lo + 10);
+    lda_abs(irq_handler_table_lo + 10);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 10);
+    lda_abs(irq_handler_table_hi + 10);
     sta_zp(irq_vector + 1);  // $C326
     return jmp(func_C4BD);
 }
@@ -541,9 +539,9 @@ l_C341:
 l_C343:
     lda_imm(0x20);
     sta_abs(MMC3_IRQ_LATCH);
-    lda_abs(irq_handler_lo + 9);
+    lda_abs(irq_handler_table_lo + 9);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 9);
+    lda_abs(irq_handler_table_hi + 9);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 l_C355:
@@ -558,9 +556,9 @@ l_C35F:
 l_C362:
     sta_abs(MMC3_IRQ_LATCH);
 l_C365:
-    lda_abs(irq_handler_lo + 1);
+    lda_abs(irq_handler_table_lo + 1);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 1);
+    lda_abs(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 l_C372:
@@ -602,9 +600,9 @@ l_C384:
     lda_imm(0x4C);
     sta_abs(MMC3_IRQ_LATCH);
 l_C396:
-    lda_abs(irq_handler_lo + 12);
+    lda_abs(irq_handler_table_lo + 12);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 12);
+    lda_abs(irq_handler_table_hi + 12);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -637,9 +635,9 @@ l_C3B6:
     sbc_imm(0xA0);
     sta_abs(MMC3_IRQ_LATCH);
 l_C3BC:
-    lda_abs(irq_handler_lo + 1);
+    lda_abs(irq_handler_table_lo + 1);
     sta_zp(irq_vector);  // $C3BF
-    lda_abs(irq_handler_hi + 1);  // $C3C1
+    lda_abs(irq_handler_table_hi + 1);  // $C3C1
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 l_C3C9:
@@ -653,13 +651,13 @@ ENTRY(func_C3BC, func_C3A3_body, 5);
 
 ROUTINE(func_C3BF) {
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 1);
+    lda_abs(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
 
 ROUTINE(func_C3C1) {
-    lda_abs(irq_handler_hi + 1);
+    lda_abs(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -704,9 +702,9 @@ l_C3D5:
 l_C3F8:
     sta_abs(MMC3_IRQ_LATCH);
 l_C3FB:
-    lda_abs(irq_handler_lo + 14);
+    lda_abs(irq_handler_table_lo + 14);
     sta_zp(irq_vector);  // $C3FE
-    lda_abs(irq_handler_hi + 14);  // $C400
+    lda_abs(irq_handler_table_hi + 14);  // $C400
     sta_zp(irq_vector + 1);  // $C403
     return jmp(func_C4BD);  // $C405
 }
@@ -718,13 +716,13 @@ ENTRY(func_C3FB, func_C3CC_body, 2);
 
 ROUTINE(func_C3FE) {
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 14);
+    lda_abs(irq_handler_table_hi + 14);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
 
 ROUTINE(func_C400) {
-    lda_abs(irq_handler_hi + 14);
+    lda_abs(irq_handler_table_hi + 14);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }
@@ -782,9 +780,9 @@ l_C430:
     lda_zp(menu_split);
     if (beq()) goto l_C447;
     stx_abs(MMC3_IRQ_LATCH);
-    lda_abs(irq_handler_lo + 1);
+    lda_abs(irq_handler_table_lo + 1);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 1);
+    lda_abs(irq_handler_table_hi + 1);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 l_C447:
@@ -824,9 +822,9 @@ l_C44D:
 l_C457:
     lda_imm(0x30);
     sta_abs(MMC3_IRQ_LATCH);
-    lda_abs(irq_handler_lo + 16);
+    lda_abs(irq_handler_table_lo + 16);
     sta_zp(irq_vector);
-    lda_abs(irq_handler_hi + 16);
+    lda_abs(irq_handler_table_hi + 16);
     sta_zp(irq_vector + 1);
     return jmp(func_C4BD);
 }

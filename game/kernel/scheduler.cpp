@@ -5,7 +5,7 @@
 // channel_table. Each task runs on a fiber of its own: starting a new task and resuming a
 // suspended one are the two places where the loop switches to a fiber.
 #include "game/hw.h"
-#include "game/kernel/k2.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/fiber.h"
 #include "runtime/kit.h"
@@ -125,16 +125,16 @@ l_FE28:
     lda_abs(PPUSTATUS);
 l_FE2B:
     ldx_imm(0x10);
-    lda_imm(0x10);
-l_FE2F:
+    txa();
+l_FE2E:
     sta_abs(PPUADDR);
     sta_abs(PPUADDR);
     eor_imm(0x10);
-l_FE37:
     dex();
-    // $FE39 lies in the loop's closing branch; that entry starts at the branch.
+l_FE37:
+    if (bne_back()) goto l_FE2E;
 l_FE39:
-    if (bne_back()) goto l_FE2F;
+    txa();  // A := 0; the clear below loads it again for its own entry at $FE3A
     // Clear the zero page, then pages 1-7 through the pointer tmp_00/tmp_01.
 l_FE3A:
     lda_imm(0x00);
@@ -145,21 +145,27 @@ l_FE3D:
 l_FE40:
     if (bne_back()) goto l_FE3D;
 l_FE42:
-    sta_zp(static_cast<uint8_t>(tmp_00));
     tay();
-l_FE45:
     ldx_imm(0x01);
-l_FE47:
+l_FE45:
     stx_zp(static_cast<uint8_t>(tmp_01));
-l_FE4D:
+l_FE47:
     sta_indy(static_cast<uint8_t>(tmp_00));
     iny();
-    if (bne_back()) goto l_FE4D;
-l_FE51:
-    inx();
-    cpx_imm(0x08);
-l_FE54:
     if (bne_back()) goto l_FE47;
+    inx();
+l_FE4D:
+    cpx_imm(0x08);
+    if (bne_back()) goto l_FE45;
+l_FE51:
+    sta_abs(tmp_01);  // the pointer's high byte back to 0 (absolute form)
+    // Task 0 on channel 0 at the game flow (A = 0); only the zero page holds its record.
+l_FE54:
+    ldx_imm(0xD0);
+    stx_zp(static_cast<uint8_t>(sched_arg));
+    ldx_imm(0xC8);
+    stx_zp(static_cast<uint8_t>(sched_arg + 1));
+    if (!jsr(0xFE5C, func_FEF2)) return;
     // Empty sound ring, picture mask, vertical mirroring, the start-up PRG banks.
 l_FE5F:
     lda_imm(0x88);
@@ -176,47 +182,40 @@ l_FE63:
     sta_zp(static_cast<uint8_t>(prg_r6));
 l_FE75:
     lda_imm(0x1D);
-    sta_zp(static_cast<uint8_t>(prg_r7));
-    if (!jsr(0xFE79, func_FF6B)) return;
-    // CHR bank shadows; the first NMI applies them.
+    sta_abs(prg_r7);  // absolute form
+    if (!jsr(0xFE7A, func_FF6B)) return;
+    // CHR bank shadows $40, $42, $00, $01, $0A, $0B; the first NMI applies them.
 l_FE7D:
     lda_imm(0x40);
 l_FE7F:
     sta_zp(static_cast<uint8_t>(chr_bank_shadow + 0));
     lda_imm(0x42);
     sta_zp(static_cast<uint8_t>(chr_bank_shadow + 1));
-    lda_imm(0x00);
-    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 2));
-    lda_imm(0x01);
+    ldx_imm(0x00);
+    stx_zp(static_cast<uint8_t>(chr_bank_shadow + 2));
+    ldy_imm(0x0A);
 l_FE8B:
-    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 3));
-    lda_imm(0x0A);
-    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 4));
-    lda_imm(0x0B);
-    sta_zp(static_cast<uint8_t>(chr_bank_shadow + 5));
+    sty_zp(static_cast<uint8_t>(chr_bank_shadow + 4));
+    iny();
+    sty_zp(static_cast<uint8_t>(chr_bank_shadow + 5));
+    inx();
+    stx_zp(static_cast<uint8_t>(chr_bank_shadow + 3));
     if (!jsr(0xFE93, func_FF3C)) return;
     // Hide all sprites, then blank name tables $2000 and $2400 (tile 0, attribute 0).
 l_FE96:
     if (!jsr(0xFE96, func_C5E9)) return;
     ldx_imm(0x00);
-    ldy_imm(0x00);
+    tay();  // Y := 0: the OAM preparation leaves A = screen_mode, 0 after the clear
     lda_imm(0x20);
+    if (!jsr(0xFE9E, func_C59D)) return;
 l_FEA1:
-    if (!jsr(0xFEA1, func_C59D)) return;
-l_FEA3:
     lda_imm(0x24);
-    if (!jsr(0xFEA5, func_C59D)) return;
-    // Task 0 on channel 0 at the game flow.
-l_FEA6:
-    lda_imm(0xD0);
-    sta_zp(static_cast<uint8_t>(sched_arg));
-    lda_imm(0xC8);
-    sta_zp(static_cast<uint8_t>(sched_arg + 1));
-    lda_imm(0x00);
-    if (!jsr(0xFEA6, func_FEF2)) return;
+l_FEA3:
+    if (!jsr(0xFEA3, func_C59D)) return;
     // The PPUCTRL value task 0 will write; PPUCTRL itself keeps the NMI off until then.
-l_FEA8:
+l_FEA6:
     lda_imm(0x88);
+l_FEA8:
     sta_zp(static_cast<uint8_t>(nmi_enable));
 
     // Scheduler restart: fresh stack; a pass from inside a task leaves that task's fiber.
@@ -276,7 +275,8 @@ l_FED1:
 l_FEDD:
     sta_zp(static_cast<uint8_t>(sched_arg + 1));
 l_FEDF:
-    maybe_trigger_vblank(5);
+    // JMP ($0093), carried out as the start of the task's fiber.
+    maybe_trigger_vblank(5);  // layout: 3 bytes, the JMP ($0093)
     maybe_trigger_vblank(2);
     coroutine_start(nes_read(current_channel), static_cast<uint16_t>(nes_read(sched_arg) |
                                                                      nes_read(sched_arg + 1) << 8));

@@ -1,6 +1,6 @@
 // Stage and room graphics set-up ($C816 / $C83D) and the switch to the 8 KB bank that
 // holds the current stage's level data ($C8A0).
-#include "game/kernel/k3.h"
+#include "game/kernel/internal.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
@@ -44,8 +44,8 @@ BODY(func_C816_body) {
 l_C818:
     sta_zp(prg_r7);
     if (!jsr(0xC81A, func_FF6B)) return;
-l_C820:
     lda_abs(stage_chr_banks);
+l_C820:
     sta_zp(chr_bank_shadow);
     lda_abs(stage_chr_banks + 1);
     sta_zp(chr_bank_shadow + 1);

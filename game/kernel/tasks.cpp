@@ -1,7 +1,9 @@
+// Task services and frame waits ($FD52-$FDAB, $FEF2-$FF39, $FF57-$FF6A).
 // Task services of the fixed bank: create and free channels, end the running task, the
 // frame yield and the waits built on it (end of frame, bank-keeping frame waits), and the
 // wrappers that run the text engine of 8 KB bank 14 from any bank.
-#include "game/kernel/k2.h"
+#include "game/kernel/internal.h"
+#include "game/objects/objects.h"
 #include "game/ram.h"
 #include "runtime/fiber.h"
 #include "runtime/kit.h"

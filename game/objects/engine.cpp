@@ -3,8 +3,8 @@
 // jumps to the behaviour through the type-indexed pointer tables with its own return
 // address pushed, and then puts slots 16-31 through the shot-hit and contact tests.
 // Objects held by a catching shot skip their behaviour and are only tested.
-#include "game/kernel/k1.h"
-#include "game/objects/objects.h"
+#include "game/kernel/kernel.h"
+#include "game/objects/internal.h"
 #include "runtime/kit.h"
 
 namespace {

@@ -1,7 +1,8 @@
+// Object table, free-slot searches and child set-up ($F846-$F868, $FC43-$FC55).
 // The object table: host access to one slot, the two free-slot searches over the enemy
 // half of the table (31 down to 16) and the child set-up that spawning code runs on the
 // slot a search handed out. None of them uses a scratch byte.
-#include "game/objects/objects.h"
+#include "game/objects/internal.h"
 #include "runtime/cpu.h"
 #include "runtime/kit.h"
 

@@ -1,5 +1,5 @@
-// Object services: the 32-slot object table with its free-slot searches and child set-up,
-// and the object engine of 8 KB bank 28 that runs every object's behaviour by type.
+// Object services other subsystems call by name: the layout of the 32-slot object table
+// ($0300-$05FF) with its host view, drawing the objects and setting an animation.
 #pragma once
 #include <cstdint>
 
@@ -50,28 +50,7 @@ static_assert(object_table + kObjectStride * (kObjectAttributes - 1) == obj_anim
 ObjectSlot object_slot_get(int slot);
 void object_slot_set(int slot, const ObjectSlot& s);
 
-// $FC53: Y := the highest free slot of 31..16, carry clear; none: carry set, Y = 15.
-void func_FC53_body(int entry);
-void func_FC53(); void func_FC55();
-// $FC43: the same search in X.
-void func_FC43_body(int entry);
-void func_FC43(); void func_FC45(); void func_FC4D();
-// $F846: set up slot Y as a child of slot X with animation A.
-void func_F846_body(int entry);
-void func_F846(); void func_F858(); void func_F860(); void func_F868();
-
-// ---- the object engine (8 KB bank 28 at $8000) ---------------------------------------
-// Jump table at $8000-$800B: full pass, shot hits past the attribute test, boss defeat,
-// contact damage.
-void func_8000_b14(); void func_8003_b14(); void func_8006_b14(); void func_8009_b14();
-// The engine loop.
-void func_800C_b14_body(int entry);
-void func_800C_b14(); void func_8014_b14(); void func_8012_b14(); void func_808D_b14();
-void func_807B_b14(); void func_8096_b14();
-
-// Shot hits and contact damage, called by the engine (not translated yet).
-void func_8102_b14();  // shot hits on object X
-void func_8109_b14();  // the same past the attribute test
-void func_82B8_b14();  // boss defeat of object X
-void func_8097_b14();  // contact damage from object X to the player
-void func_FB7B();      // which player shot hits object X
+// $F034: draw all objects into oam_buffer.
+void func_F034();
+// $F835: set an object's animation.
+void func_F835();

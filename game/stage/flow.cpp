@@ -1,3 +1,4 @@
+// Game flow and the stage loop, task 0 ($C8D0-$CC17).
 // The game's main flow, task 0's code from power-on: the power-on continuation, the stage
 // set-up, the start of a life with its flashing start display, the per-frame stage loop
 // and the tests that leave it (front-end sequence, lost life and game over, after-stage
@@ -6,11 +7,11 @@
 // of one template below: a copy holds the code from its start on, so a jump to an address
 // the copy holds is a loop inside it and a jump to an earlier one leaves the copy.
 #include "game/hw.h"
-#include "game/kernel/k1.h"
-#include "game/kernel/k2.h"
-#include "game/kernel/k3.h"
+#include "game/kernel/kernel.h"
+#include "game/objects/objects.h"
+#include "game/player/player.h"
 #include "game/ram.h"
-#include "game/stage/stage.h"
+#include "game/stage/internal.h"
 #include "runtime/kit.h"
 
 namespace {

@@ -1,11 +1,10 @@
+// Restart from a checkpoint and the energy fill ($CC18-$CCF7).
 // Restart of a stage after a lost life, from the last checkpoint the player has reached,
 // and the energy fill helper that sits beside it.
 #include "game/hw.h"
-#include "game/kernel/k1.h"
-#include "game/kernel/k2.h"
-#include "game/kernel/k3.h"
+#include "game/kernel/kernel.h"
 #include "game/ram.h"
-#include "game/stage/stage.h"
+#include "game/stage/internal.h"
 #include "runtime/kit.h"
 
 namespace {

@@ -1,11 +1,14 @@
 // The per-frame host callback driven in-process: smoke hashing and report, the NMI step,
 // nested calls, the change log, quick loads with a recording, script input, screenshots
 // and script exits.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "host/frame_callback.h"
@@ -302,6 +305,62 @@ TEST_F(FrameCallback, ScriptExitEndsTheProgramWithItsStatus) {
             std::exit(99);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// F6 saves to C:/temp/quicksave.sav under the working directory, a scratch directory of
+// this test process. A link planted under the old temporary name is neither written
+// through nor moved over the save.
+TEST_F(FrameCallback, QuickSaveKeyNeverFollowsAPlantedLink) {
+    namespace fs = std::filesystem;
+    fs::create_directories("C:/temp");
+    ScratchDir other("f6victim");
+    const fs::path victim = other / "victim.txt";
+    write_text(victim, "precious");
+    g_frame_count = 5;
+    ASSERT_EQ(savestate_save("C:/temp/quicksave.sav"), 1);
+    const std::string previous = read_text("C:/temp/quicksave.sav");
+    fs::create_symlink(victim, "C:/temp/quicksave.sav.tmp");
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F6;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    backdrop_only_machine();
+    g_frame_count = 9;
+    ::testing::internal::CaptureStdout();
+    nes_vblank_callback();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+
+    EXPECT_NE(out.find("[SaveState] Saved to C:/temp/quicksave.sav (frame 9)\n"), std::string::npos) << out;
+    EXPECT_EQ(read_text(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink("C:/temp/quicksave.sav.tmp"));
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status("C:/temp/quicksave.sav")));
+    const std::string now = read_text("C:/temp/quicksave.sav");
+    EXPECT_EQ(now.size(), 14701u);
+    EXPECT_NE(now, previous);
+    // Only the save and the planted link are there: no temporary file is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator("C:/temp"), fs::directory_iterator{}), 2);
+    fs::remove_all("C:");
+}
+
+// Only the low byte of a status reaches the shell: 256 must not end as success.
+TEST_F(FrameCallback, ScriptExitAboveTheByteRangeEndsWith255) {
+    for (const char* status : {"256", "512"}) {
+        SCOPED_TRACE(status);
+        ScratchDir dir("exit256");
+        write_text(dir / "s.txt", std::string("EXIT ") + status + "\n");
+        const std::string script = (dir / "s.txt").string();
+        EXPECT_EXIT(
+            {
+                script_load(script.c_str());
+                backdrop_only_machine();
+                for (int i = 0; i < 5; ++i) nes_vblank_callback();
+                std::exit(99);
+            },
+            ::testing::ExitedWithCode(255), "");
+    }
 }
 
 TEST_F(FrameCallback, CommandLineStateIsLoadedAtTheFirstFrame) {

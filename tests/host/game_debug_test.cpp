@@ -329,34 +329,56 @@ TEST_F(GameDebugTest, ChrTraceAndMapperState) {
     EXPECT_EQ(ms.size(), 11u);
 }
 
-TEST_F(GameDebugTest, ScreenshotWritesTheNamedFile) {
-    ScratchDir dir("gdshot");
-    const std::string path = (dir / "shot.png").string();
+// Every test process runs in a scratch working directory of its own, so the screenshot
+// directory C:/temp/ can be made here.
+TEST_F(GameDebugTest, ScreenshotWritesTheNamedFileUnderTheScreenshotDirectory) {
+    std::filesystem::create_directories("C:/temp/sub");
     g_frame_count = 66;
-    EXPECT_EQ(one(std::string(R"({"cmd":"screenshot","id":4,"path": ")") + path + "\"}"),
-              json({{"id", 4}, {"ok", true}, {"path", path}, {"frame", 66}}));
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(one(R"({"cmd":"screenshot","id":4,"path": "shot.png"})"),
+              json({{"id", 4}, {"ok", true}, {"path", "C:/temp/shot.png"}, {"frame", 66}}));
+    EXPECT_TRUE(std::filesystem::exists("C:/temp/shot.png"));
+    EXPECT_GT(std::filesystem::file_size("C:/temp/shot.png"), 0u);
 
-    // A relative path lands in the working directory.
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    json rel = one(R"({"cmd":"screenshot","id":4,"path": "rel.png"})");
-    std::filesystem::current_path(cwd);
-    EXPECT_EQ(rel["path"], "rel.png");
-    EXPECT_TRUE(std::filesystem::exists(dir / "rel.png"));
+    json sub = one(R"({"cmd":"screenshot","id":4,"path": "sub/rel.png"})");
+    EXPECT_EQ(sub["path"], "C:/temp/sub/rel.png");
+    EXPECT_TRUE(std::filesystem::exists("C:/temp/sub/rel.png"));
+
+    // Without a path key the default name in the same directory.
+    EXPECT_EQ(one("screenshot"), json({{"id", 0}, {"ok", true}, {"path", "C:/temp/dbg_shot.png"}, {"frame", 66}}));
+    EXPECT_TRUE(std::filesystem::exists("C:/temp/dbg_shot.png"));
+    std::filesystem::remove_all("C:");
 }
 
 TEST_F(GameDebugTest, ScreenshotThatCannotBeWrittenAnswersAnError) {
-    ScratchDir dir("gdshot2");
-    const std::string bad = (dir / "missing" / "x.png").string();
-    EXPECT_EQ(client_.request(std::string(R"({"cmd":"screenshot","id":5,"path":")") + bad + "\"}"),
-              json({{"id", 5}, {"ok", false}, {"error", "cannot write screenshot to " + bad}}));
+    EXPECT_EQ(client_.request(R"({"cmd":"screenshot","id":5,"path":"missing/x.png"})"),
+              json({{"id", 5}, {"ok", false}, {"error", "cannot write screenshot to C:/temp/missing/x.png"}}));
     // Without a path key the default name is used (its directory does not exist here).
     if (!std::filesystem::exists("C:/temp")) {
         EXPECT_EQ(client_.request("screenshot"),
                   json({{"id", 0}, {"ok", false}, {"error", "cannot write screenshot to C:/temp/dbg_shot.png"}}));
     }
+}
+
+// Any local process can talk to the debug port: absolute names, ".." segments, drive forms
+// and backslashes are refused and nothing is written.
+TEST_F(GameDebugTest, ScreenshotRefusesPathsOutsideTheScreenshotDirectory) {
+    std::filesystem::create_directories("C:/temp/inner");
+    ScratchDir elsewhere("gdshot_out");
+    const std::string victim = (elsewhere / "victim.png").string();
+    write_text(victim, "keep");
+    const std::string refused[] = {victim,       "/tmp/x.png",   "../x.png",     "../../victim.png",
+                                   "inner/../../x.png", "..",    "inner/..",     "C:/temp/x.png",
+                                   "C:x.png",    "D:\\x.png",    "inner\\x.png", ""};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        json reply = client_.request(json({{"cmd", "screenshot"}, {"id", 9}, {"path", name}}).dump());
+        EXPECT_EQ(reply, json({{"id", 9}, {"ok", false}, {"error", kDebugShotPathError}}));
+    }
+    EXPECT_EQ(read_text(victim), "keep");
+    EXPECT_FALSE(std::filesystem::exists("x.png"));
+    EXPECT_FALSE(std::filesystem::exists("C:/x.png"));
+    EXPECT_TRUE(std::filesystem::is_empty("C:/temp/inner"));
+    std::filesystem::remove_all("C:");
 }
 
 TEST_F(GameDebugTest, OnlyTheGamesNamesAreTaken) {

@@ -453,3 +453,24 @@ TEST_F(PpuRegs, AccessorsAndIrqLineLog) {
 }
 
 }  // namespace
+
+// Save states, the frame history and snapshots all record the registers through this one
+// capture: it must reflect the register writes, including a half-done $2005 pair.
+TEST_F(PpuRegs, CaptureReflectsRegisterWrites) {
+    ppu_write_reg(0x2000, 0x88);
+    ppu_write_reg(0x2001, 0x1E);
+    ppu_write_reg(0x2003, 0x40);
+    ppu_write_reg(0x2006, 0x23);
+    ppu_write_reg(0x2006, 0xC0);
+    PpuRegCapture c = ppu_capture_regs();
+    EXPECT_EQ(c.ctrl, 0x88);
+    EXPECT_EQ(c.mask, 0x1E);
+    EXPECT_EQ(c.oamaddr, 0x40);
+    EXPECT_EQ(c.addr, 0x23C0);
+    EXPECT_EQ(c.write_latch, 0);
+    ppu_write_reg(0x2005, 0x17);
+    c = ppu_capture_regs();
+    EXPECT_EQ(c.write_latch, 1);
+    EXPECT_EQ(c.scroll_x, g_ppuscroll_x);
+    EXPECT_EQ(c.hud_ctrl, g_ppuctrl_hud);
+}

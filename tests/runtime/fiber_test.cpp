@@ -6,7 +6,6 @@
 
 namespace {
 int g_steps;
-uint8_t g_resume_s;  // S the test's "scheduler" hands back on resume
 
 void yields_twice() {
     ENTER_ROUTINE();

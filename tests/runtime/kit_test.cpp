@@ -417,3 +417,164 @@ TEST_F(KitCalls, RtiRestoresFlagsAndRecordsItsTarget) {
     EXPECT_EQ(g_cpu.Z, 1);
     EXPECT_EQ(g_cpu.C, 0);
 }
+
+// ---- transfers that reach a placeholder -------------------------------------------------
+namespace {
+void placeholder_c9a0() { kit_placeholder(0xC9A0); }
+void jumps_to_placeholder() {
+    ENTER_ROUTINE();
+    lda_imm(0x11);
+    return jmp(placeholder_c9a0);
+}
+void branches_out_to_placeholder() {
+    ENTER_ROUTINE();
+    lda_imm(0);
+    if (beq()) return tail(placeholder_c9a0);
+    g_marks[7] = 1;  // not reached: the branch is taken
+    return rts();
+}
+void jumps_to_jumper() {
+    ENTER_ROUTINE();
+    return jmp(jumps_to_placeholder);
+}
+void jumps_by_address() {
+    ENTER_ROUTINE();
+    return jmp_addr(0xC9A0);
+}
+void jumps_through_pointer() {
+    ENTER_ROUTINE();
+    g_ram[0x0010] = 0xA0;
+    g_ram[0x0011] = 0xC9;
+    return jmp_ind(0x0010);
+}
+void jumps_through_table() {
+    ENTER_ROUTINE();
+    jsr_table(0x8700);
+    return table_jump_addr(0xC9A0);
+}
+RoutineFn g_callee;
+void calls_callee() {
+    ENTER_ROUTINE();
+    if (!jsr(0x8600, g_callee)) return;
+    g_marks[6] = g_cpu.S;  // the JSR went on
+}
+}  // namespace
+
+// A placeholder reached by a jump or a branch stands for its routine's RTS: the JSR that
+// led there goes on with S back where it was, and the miss is counted and logged with the
+// JSR's return address still on the stack.
+TEST_F(KitCalls, PlaceholderReachedByATransferReturnsToTheJsr) {
+    struct Case {
+        const char* what;
+        RoutineFn callee;
+    } cases[] = {
+        {"JSR, JMP", jumps_to_placeholder},
+        {"JSR, branch out", branches_out_to_placeholder},
+        {"JSR, JMP, JMP", jumps_to_jumper},
+        {"JSR, JMP through the dispatcher", jumps_by_address},
+        {"JSR, JMP (ptr)", jumps_through_pointer},
+        {"JSR, inlined jump table", jumps_through_table},
+        {"JSR straight to it", placeholder_c9a0},
+    };
+    ScopedRoutine at_c9a0(0xC9A0, kFixedBank, placeholder_c9a0, "func_C9A0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtime_reset_miss_state();
+        for (int& v : g_marks) v = 0;
+        g_callee = c.callee;
+        g_cpu.S = 0xFF;
+        int bails = g_bail_trace_count;
+        int bail_slot = g_bail_trace_idx;
+        m.call(calls_callee);
+        EXPECT_EQ(g_marks[6], 0xFF);
+        EXPECT_EQ(g_marks[7], 0);
+        EXPECT_EQ(g_cpu.S, 0xFF);
+        EXPECT_EQ(g_dispatch_miss_count, 1u);
+        EXPECT_EQ(g_miss_last_addr, 0xC9A0);
+        EXPECT_EQ(g_miss_ring[0].s, 0xFD);
+        EXPECT_EQ(g_miss_ring[0].call_site, 0x8602);
+        EXPECT_EQ(g_bail_trace_count, bails);
+        EXPECT_EQ(g_bail_trace_idx, bail_slot);
+        EXPECT_EQ(g_trelk_stack_top, 0);
+        EXPECT_FALSE(g_tail.pending);
+    }
+}
+
+namespace {
+void pulls_then_jumps_to_placeholder() {
+    ENTER_ROUTINE();
+    pla();
+    pla();
+    return jmp(placeholder_c9a0);
+}
+void calls_puller() {
+    ENTER_ROUTINE();
+    if (!jsr(0x8610, pulls_then_jumps_to_placeholder)) return;
+    g_marks[3] = 1;  // not reached: the return address into here was pulled
+}
+void calls_calls_puller() {
+    ENTER_ROUTINE();
+    if (!jsr(0x8620, calls_puller)) return;
+    g_marks[4] = g_cpu.S;
+}
+}  // namespace
+
+// PLA, PLA, JMP to a placeholder: its RTS pulls the next return address down, so the JSR
+// one level further out goes on, as on the console.
+TEST_F(KitCalls, PlaceholderAfterPulledReturnAddressReturnsOneLevelFurtherOut) {
+    runtime_reset_miss_state();
+    int bails = g_bail_trace_count;
+    m.call(calls_calls_puller);
+    EXPECT_EQ(g_marks[3], 0);
+    EXPECT_EQ(g_marks[4], 0xFF);
+    EXPECT_EQ(g_cpu.S, 0xFF);
+    EXPECT_EQ(g_dispatch_miss_count, 1u);
+    EXPECT_EQ(g_miss_ring[0].call_site, 0x8622);
+    EXPECT_EQ(g_bail_trace_count, std::min(bails + 1, 32));
+}
+
+// Where no JSR pushed a return address (fiber start, interrupts, the harness), the
+// placeholder only ends the run: S stays where the code left it.
+TEST_F(KitCalls, PlaceholderAtASiteWithoutJsrLeavesS) {
+    runtime_reset_miss_state();
+    g_cpu.S = 0xFC;
+    EXPECT_EQ(m.call(jumps_to_placeholder), 1);
+    EXPECT_EQ(g_cpu.S, 0xFC);
+    EXPECT_EQ(m.call(placeholder_c9a0), 0);
+    EXPECT_EQ(g_cpu.S, 0xFC);
+    EXPECT_EQ(g_dispatch_miss_count, 2u);
+    EXPECT_FALSE(g_tail.pending);
+}
+
+// A jump through the dispatcher to an address no routine names still ends the routine
+// with S as the code left it, whatever placeholders exist elsewhere; its JSR caller bails.
+TEST_F(KitCalls, JumpToUnregisteredAddressStillEndsTheRoutine) {
+    ScopedRoutine at_c9a0(0xC9A0, kFixedBank, placeholder_c9a0, "func_C9A0");
+    runtime_reset_miss_state();
+    int bail_slot = g_bail_trace_idx;
+    m.call(calls_jumper);  // jumps to $C778, where nothing is registered
+    EXPECT_EQ(g_marks[1], 2);
+    EXPECT_EQ(g_cpu.S, 0xFD);
+    EXPECT_EQ(g_dispatch_miss_count, 1u);
+    EXPECT_EQ(g_miss_last_addr, 0xC778);
+    EXPECT_EQ(g_bail_trace[bail_slot].caller_pc, 0x8400);
+    EXPECT_EQ(g_bail_trace[bail_slot].actual_s, 0xFD);
+}
+
+namespace {
+void task_switch_then_placeholder() {
+    ENTER_ROUTINE();
+    return jmp(placeholder_c9a0);
+}
+void calls_task_routine() {
+    ENTER_ROUTINE();
+    jsr_task(0x8630, task_switch_then_placeholder);
+    g_marks[0] = g_cpu.S;
+}
+}  // namespace
+
+// After a JSR to a task-switching routine the placeholder's RTS pulls that JSR's address.
+TEST_F(KitCalls, PlaceholderAfterTaskSwitchingJsrPullsItsReturnAddress) {
+    m.call(calls_task_routine);
+    EXPECT_EQ(g_marks[0], 0xFF);
+}

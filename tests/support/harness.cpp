@@ -17,16 +17,10 @@ void frame_trampoline() {
 
 void harness_reset_runtime() {
     ppu_regs_reset();
-    g_clock = ClockState{};
-    g_trelk_true_depth = 0;
-    g_trelk_stack_top = 0;
-    g_last_trelk_func = "(none)";
-    g_tail = TailTransfer{};
-    g_kit_missed = 0;
-    g_frame_count = 0;
-    g_rti_target = 0;
-    g_controller1_buttons = g_controller2_buttons = 0;
-    runtime_set_controller_shift(0, 0, 0);
+    runtime_clock_reset();
+    shadow_stack_reset();
+    runtime_reset_frame_and_pads();
+    runtime_transfer_reset();
 }
 
 Machine::Machine(const CartridgeBuilder& cart) : image(cart.image()) {

@@ -247,28 +247,50 @@ std::string read_file(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// Every test process runs in a scratch working directory of its own: the files land there.
 TEST_F(DebugControlTest, ScreenshotWritesThePngOrAnswersAnError) {
-    const fs::path dir = fs::temp_directory_path() / ("brv_dbg_shot_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path file = dir / "a b.png";
     // The game answers this name itself; the built-in handler is called directly.
-    ojson j = call(cmd_screenshot, 11, R"({"cmd":"screenshot","id":11,"path":")" + file.string() + "\"}");
+    ojson j = call(cmd_screenshot, 11, R"({"cmd":"screenshot","id":11,"path":"a b.png"})");
     EXPECT_EQ(keys_of(j), (Keys{"id", "ok", "path"}));
-    EXPECT_EQ(j["path"], file.string());
-    EXPECT_EQ(read_file(file).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(j["path"], "a b.png");
+    EXPECT_EQ(read_file("a b.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    fs::create_directory("sub");
+    j = call(cmd_screenshot, 14, R"({"cmd":"screenshot","id":14,"path":"sub/./x..y.png"})");
+    EXPECT_EQ(j["path"], "sub/./x..y.png");
+    EXPECT_TRUE(fs::exists("sub/x..y.png"));
 
     // Without a path: the game's name and the frame number, in the working directory.
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
     g_frame_count = 42;
     j = call(cmd_screenshot, 12, R"({"cmd":"screenshot","id":12})");
-    fs::current_path(old);
     EXPECT_EQ(j["path"], "Brivantis_shot_0042.png");
-    EXPECT_TRUE(fs::exists(dir / "Brivantis_shot_0042.png"));
+    EXPECT_TRUE(fs::exists("Brivantis_shot_0042.png"));
 
-    j = call(cmd_screenshot, 13, R"({"cmd":"screenshot","id":13,"path":")" + (dir / "no/such/dir.png").string() + "\"}");
+    j = call(cmd_screenshot, 13, R"({"cmd":"screenshot","id":13,"path":"no/such/dir.png"})");
     expect_error(j, 13, "cannot write screenshot");
-    fs::remove_all(dir);
+}
+
+// The debug port is open to every local process: names that could leave the working
+// directory are refused before anything is written.
+TEST_F(DebugControlTest, ScreenshotRefusesPathsOutsideItsDirectory) {
+    fs::create_directory("inner");
+    const std::string outside = (fs::current_path() / "outside.png").string();
+    const char* const refused[] = {
+        "/tmp/x.png", "../x.png", "inner/../../x.png", "inner/..", "..", "C:x.png", "C:/temp/x.png",
+        "inner\\x.png", "\\\\server\\x.png", "a:b.png", "inner/../x.png"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        ojson req = {{"cmd", "screenshot"}, {"id", 21}, {"path", name}};
+        ojson j = call(cmd_screenshot, 21, req.dump());
+        EXPECT_EQ(j["id"], 21);
+        EXPECT_EQ(j["ok"], false);
+        EXPECT_EQ(j["error"], kDebugShotPathError);
+    }
+    ojson j = call(cmd_screenshot, 22, R"({"cmd":"screenshot","id":22,"path":")" + outside + "\"}");
+    EXPECT_EQ(j["error"], kDebugShotPathError);
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists("x.png"));
+    EXPECT_FALSE(fs::exists("../x.png"));
 }
 
 TEST_F(DebugControlTest, QuitAnswersThenEndsTheProgramWithStatusZero) {

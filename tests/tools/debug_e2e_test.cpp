@@ -270,4 +270,74 @@ TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
     EXPECT_EQ(r.status, 0);
 }
 
+// The request that used to crash the program, and the extreme numbers of every number
+// argument, against the real program: each is answered with JSON and the program keeps
+// running and answering.
+TEST(DebugE2EControl, HostileNumbersAndBytesLeaveTheProgramRunning) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    ScratchDir dir("dbghostile");
+    CartridgeBuilder().write((dir / "cart.nes").string());
+    Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
+    const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
+    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
+        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
+    Client c;
+    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kPort;
+
+    for (const char* addr : {R"("7FFFFFFFFFFFFFFF")", R"("FFFFFFFFFFFFFFFFFFFF")", "99999999999999999999"}) {
+        EXPECT_EQ(c.ask(std::string(R"({"cmd":"read_chr","id":3,"addr":)") + addr + R"(,"len":16})"),
+                  json::parse(R"x({"id":3,"ok":false,"error":"addr+len exceeds CHR range ($0000-$1FFF)"})x"));
+    }
+
+    struct Arg {
+        const char* cmd;
+        const char* key;
+        const char* others;
+    };
+    const Arg args[] = {{"read_ram", "addr", R"("len":4)"},       {"read_ram", "len", R"("addr":"0")"},
+                        {"read_ppu", "addr", R"("len":4)"},       {"dump_ram", "len", R"("addr":"0")"},
+                        {"write_ram", "addr", R"("val":"0")"},    {"read_chr", "addr", R"("len":16)"},
+                        {"read_chr", "len", R"("addr":"1FF0")"},  {"read_nametable", "addr", R"("x":0)"},
+                        {"read_frame_ram", "frame", R"("addr":"0")"}, {"read_frame_ram", "addr", R"("frame":1)"},
+                        {"restore_frame", "frame", R"("x":0)"},   {"get_frame", "frame", R"("x":0)"},
+                        {"frame_range", "end", R"("start":0)"},   {"frame_timeseries", "start", R"("end":5)"},
+                        {"frame_diff", "frame_b", R"("frame":1)"}, {"memory_diff", "frame", R"("x":0)"},
+                        {"press", "frames", R"("buttons":0)"},    {"step", "count", R"("x":0)"},
+                        {"run_to_frame", "frame", R"("x":0)"},   {"set_input", "buttons", R"("x":0)"}};
+    const char* const values[] = {"0", "-1", "\"-9223372036854775808\"", "9223372036854775807",
+                                  "99999999999999999999", "\"7FFFFFFFFFFFFFFF\"", "\"FFFFFFFFFFFFFFFFFFFF\""};
+    int id = 1000;
+    for (const Arg& a : args) {
+        for (const char* v : values) {
+            ++id;
+            const std::string request = std::string(R"({"cmd":")") + a.cmd + R"(","id":)" + std::to_string(id) +
+                                        "," + a.others + ",\"" + a.key + "\":" + v + "}";
+            SCOPED_TRACE(request);
+            // A ping behind each request marks the end of its reply.
+            c.send_text(request + "\n{\"cmd\":\"ping\",\"id\":7}\n");
+            int lines = 0;
+            for (;;) {
+                const std::string l = c.line();
+                ASSERT_FALSE(l.empty()) << "no reply; the program has stopped: " << child.alive();
+                json j = json::parse(l, nullptr, false);
+                ASSERT_FALSE(j.is_discarded()) << l.substr(0, 300);
+                if (j.contains("event")) continue;
+                if (j["id"] == 7) break;
+                EXPECT_EQ(j["id"], id);
+                ++lines;
+            }
+            EXPECT_GE(lines, 1);
+        }
+    }
+    EXPECT_EQ(c.ask(R"({"cmd":"clear_input","id":8})"), json::parse(R"({"id":8,"ok":true})"));
+    // Bytes that are not UTF-8 come back replaced.
+    EXPECT_EQ(c.ask("{\"cmd\":\"screenshot\",\"id\":9,\"path\":\"\xFF\xFE.png\"}"),
+              json::parse("{\"id\":9,\"ok\":false,\"error\":\"cannot write screenshot to C:/temp/\\ufffd\\ufffd.png\"}"));
+    EXPECT_TRUE(child.alive());
+    EXPECT_EQ(c.ask(R"({"cmd":"quit","id":10})"), json::parse(R"({"id":10,"ok":true})"));
+    RunResult r = child.finish(20);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+}
+
 }  // namespace

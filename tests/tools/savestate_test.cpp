@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -310,6 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "[SaveState] Flag byte not 0/1 in %s\n"}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
+// Names of the entries of a directory, sorted (temporary files left behind show up here).
+std::vector<std::string> entries_of(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(SaveState, SaveIntoAMissingDirectoryFails) {
     Machine m;
     TempDir dir;
@@ -343,7 +352,7 @@ TEST(SaveState, AFailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(err, "[SaveState] Write failed: " + path + "\n");
     EXPECT_EQ(read_file(path), previous);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(entries_of(dir.path), std::vector<std::string>{"keep.sav"});  // no temporary left
 
     // With room again the same save replaces the file.
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
@@ -360,5 +369,32 @@ TEST(SaveState, ATargetThatCannotBeReplacedIsReported) {
     std::string err = capture([&] { EXPECT_EQ(savestate_save(path.c_str()), 0); });
     EXPECT_EQ(err, "[SaveState] Cannot replace " + path + "\n");
     EXPECT_TRUE(fs::is_directory(path + "/inside"));
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(entries_of(dir.path), std::vector<std::string>{"occupied"});
+}
+
+// The temporary file is always a new one: a link or a file planted under any name the save
+// might pick is never written through, and the previous save stays as it was until the
+// complete new one replaces it.
+TEST(SaveState, APlantedLinkIsNeverFollowed) {
+    Machine m;
+    TempDir dir;
+    const std::string path = dir.file("q.sav");
+    const std::string victim = dir.file("victim.txt");
+    std::ofstream(victim) << "precious";
+    fill_machine(0x31);
+    capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
+    const std::vector<uint8_t> first = read_file(path);
+    for (const char* suffix : {".tmp", ".XXXXXX", ".tmp.XXXXXX"})
+        fs::create_symlink(victim, path + suffix);
+
+    fill_machine(0x42);
+    capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(read_file(path).size(), 14701u);
+    EXPECT_NE(read_file(path), first);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    for (const char* suffix : {".tmp", ".XXXXXX", ".tmp.XXXXXX"})
+        EXPECT_TRUE(fs::is_symlink(path + suffix)) << suffix;
+    EXPECT_EQ(entries_of(dir.path).size(), 5u);  // q.sav, the victim and the three links
 }

@@ -283,8 +283,12 @@ TEST_F(ScriptTest, ExitEndsTheScriptWithItsStatus) {
         const char* line;
         int status;
     };
-    // A negative status is handed on as the shell would see it, and never as success.
-    const Case cases[] = {{"EXIT 3", 3}, {"EXIT", 0}, {"EXIT -1", 255}, {"EXIT -2", 254}, {"EXIT -256", 255}};
+    // A negative status is handed on as the shell would see it, and never as success; one
+    // above 255 (whose low byte could be 0) becomes 255.
+    const Case cases[] = {{"EXIT 3", 3},       {"EXIT", 0},         {"EXIT -1", 255},
+                          {"EXIT -2", 254},    {"EXIT -256", 255},  {"EXIT 255", 255},
+                          {"EXIT 256", 255},   {"EXIT 512", 255},   {"EXIT 257", 255},
+                          {"EXIT 99999999999", 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         load_script(dir, std::string(c.line) + "\nLOG never\n");

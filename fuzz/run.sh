@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz/, writes their seed corpora and runs each
+# target on its corpus. FUZZ_RUNS (default 20000) executions per target, or FUZZ_TIME
+# seconds each when set; extra arguments go to every target (e.g. -jobs=4).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTIS_FUZZ=ON \
+  -DBRIVANTIS_TESTS=OFF -DBRIVANTIS_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_seeds fuzz_ines fuzz_savestate fuzz_script \
+  fuzz_keybinds fuzz_debug_request
+corpus=$build/corpus
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/fuzz/fuzz_seeds" "$corpus/seeds" >/dev/null
+limit=(-runs="${FUZZ_RUNS:-20000}")
+if [ -n "${FUZZ_TIME:-}" ]; then limit=(-max_total_time="$FUZZ_TIME"); fi
+for t in ines savestate script keybinds debug_request; do
+  mkdir -p "$corpus/$t"
+  echo "== fuzz_$t"
+  # The targets run in a scratch directory: nothing they might write lands in the tree.
+  mkdir -p "$build/fuzz-artifacts"
+  # A request longer than 1 KB finds nothing a shorter one does not, and runs slower.
+  extra=()
+  [ "$t" = debug_request ] && extra=(-max_len=1024)
+  # A small allocator quarantine doubles the speed of the allocation-heavy targets.
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:max_malloc_fill_size=0 \
+     "$build/fuzz/fuzz_$t" "${limit[@]}" "${extra[@]}" -rss_limit_mb=4096 \
+     -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$t-" "$@" \
+     "$corpus/$t" "$corpus/seeds/$t" >"$work/$t.log" 2>&1) || {
+    tail -n 60 "$work/$t.log"
+    echo "fuzz_$t found a fault; the input is in $build/fuzz-artifacts/" >&2
+    exit 1
+  }
+  grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss)" "$work/$t.log" || true
+done

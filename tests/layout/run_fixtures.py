@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Runs the layout checker on the fixtures of this folder and compares its report with
+the faults each fixture expects: a comment `// expect: <text>` on a line says that exactly
+one fault containing <text> is reported on that line; lines without one must report none.
+A fixture without expectations must pass (exit 0); one with expectations must fail (exit 1)."""
+import os
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKER = os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts", "check_layout.py")
+EXPECT_RE = re.compile(r"//\s*expect:\s*(.+?)\s*$")
+
+
+def run(fixture):
+    path = os.path.join(HERE, fixture)
+    expected = {}
+    with open(path, encoding="utf-8") as f:
+        for number, text in enumerate(f, 1):
+            m = EXPECT_RE.search(text)
+            if m:
+                expected[number] = m.group(1)
+    proc = subprocess.run([sys.executable, CHECKER, "--root", HERE, path],
+                          capture_output=True, text=True)
+    problems = []
+    if proc.stderr:
+        problems.append(f"stderr: {proc.stderr.strip()}")
+    want_rc = 1 if expected else 0
+    if proc.returncode != want_rc:
+        problems.append(f"exit {proc.returncode}, expected {want_rc}")
+    reported = {}
+    for line in proc.stdout.splitlines():
+        m = re.match(r"^(.*?):(\d+): (.*)$", line)
+        if not m or os.path.basename(m.group(1)) != fixture:
+            problems.append(f"malformed report line: {line}")
+            continue
+        reported.setdefault(int(m.group(2)), []).append(m.group(3))
+    for number in sorted(set(expected) | set(reported)):
+        got = reported.get(number, [])
+        if number not in expected:
+            problems.append(f"line {number}: unexpected {got}")
+        elif len(got) != 1 or expected[number] not in got[0]:
+            problems.append(f"line {number}: expected '{expected[number]}', got {got}")
+    return problems
+
+
+def main():
+    fixtures = sys.argv[1:] or sorted(n for n in os.listdir(HERE) if n.endswith(".cpp.txt"))
+    failed = False
+    for fixture in fixtures:
+        problems = run(fixture)
+        for p in problems:
+            print(f"{fixture}: {p}")
+        failed |= bool(problems)
+        print(f"{fixture}: {'FAIL' if problems else 'ok'}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

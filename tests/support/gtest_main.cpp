@@ -1,0 +1,42 @@
+// Entry point of every test executable: each test process works in a scratch directory of
+// its own, so tests running in parallel never share the diagnostic files the runtime writes
+// into the working directory (bail_trace.log, dispatch_misses.log, C:/temp/...). The
+// directory is removed when the tests end. Files of the source or build tree must be named
+// by absolute paths.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// A death test run in "threadsafe" style re-executes the binary for the child; that child
+// stays in the directory it inherits from its parent.
+bool is_death_test_child(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (is_death_test_child(argc, argv)) return RUN_ALL_TESTS();
+
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string templ = (ec ? std::filesystem::path("/tmp") : base) / "brivantis_test_XXXXXX";
+    if (!mkdtemp(templ.data()) || chdir(templ.c_str()) != 0) {
+        std::perror("cannot enter a scratch working directory");
+        return 2;
+    }
+    const int result = RUN_ALL_TESTS();
+    if (chdir("/") == 0) std::filesystem::remove_all(templ, ec);
+    return result;
+}
