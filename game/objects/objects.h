@@ -54,3 +54,45 @@ void object_slot_set(int slot, const ObjectSlot& s);
 void func_F034();
 // $F835: set an object's animation.
 void func_F835();
+
+// Movers without the background (X = slot; X and Y kept, no scratch bytes).
+void func_F71D();  // x += x speed
+void func_F73B();  // x -= x speed
+void func_F759();  // y += y speed (magnitude), down
+void func_F779();  // y -= y speed (magnitude), up
+void func_F797();  // y by the signed y speed (up positive), then gravity
+void func_F7A8();  // the falling half of $F797
+void func_F7C8();  // the rising half of $F797
+void func_F7E6();  // gravity step with the -7.0 fall limit
+void func_F81B();  // landing reset: y speed $FF.C0 (player) or $FF.AB
+// $FAE2: contact test of object X with the player, carry clear = contact; $FAF6 the box
+// comparison alone.
+void func_FAE2();
+void func_FAF6();
+
+// Background probes of object X with probe set Y: tmp_10, probe_max_type, probe_types.
+void func_E8D6();  // $E8D6: row probe
+void func_E9E3();  // $E9E3: column probe
+// $EB6D: clear removed_block_bits in stages 2 and 9.
+void func_EB6D();
+
+// Facing, distance and aim against the player (X = slot, kept).
+void func_F869();  // obj_dir := 1 (player right) or 2; carry set for 2
+void func_F883();  // sprite flip bit := bit 0 of obj_dir
+void func_F8B3();  // A := |dy|, carry set when the player is below or level
+void func_F8C2();  // A := low byte of |dx|, carry set when the player is right or level
+void func_F8D9();  // A := sixteen-step direction to the player
+void func_F954();  // turn obj_dir one sixteen-step toward the player
+void func_FC63();  // aim: split the speed tmp_03:tmp_02 into x and y speeds
+void func_FCEB();  // tmp_02 := tmp_00 / tmp_01, tmp_03 := remainder
+void func_FD11();  // tmp_05:tmp_04 := tmp_01:tmp_00 * 256 / tmp_03:tmp_02
+
+// Movement with background collision of object X, probe set Y; carry set when stopped.
+void func_F580();  // $F580: move right (faces right), wall on the right
+void func_F588();  // $F588: move right, facing kept
+void func_F5C4();  // $F5C4: move left (faces left), wall on the left
+void func_F5CC();  // $F5CC: move left, facing kept
+void func_F606();  // $F606: move down onto a floor
+void func_F642();  // $F642: move up under a ceiling
+void func_F67C();  // $F67C: vertical step with gravity; floor Y, ceiling Y+1
+void func_EE13();  // $EE13: push out up by tmp_11 AND $0F

@@ -95,6 +95,10 @@ struct Listed {
 // Seeded states break invariants the game keeps: oam_index is always a multiple of 4 where
 // the OAM clear at $C60C runs (it steps X by 4 until it wraps to 0).
 const Listed kListed[] = {
+    {"func_80E7_b14", "func_80F9_b14", kFixedEffect, false, "contact damage tails: pull the bank pushed at the routine's start"},
+    {"func_817C_b14", nullptr, kFixedEffect, false, "shot hits: branches into the damage code that pulls the bank pushed before it"},
+    {"func_81B6_b14", "func_824D_b14", kFixedEffect, false, "shot damage and its exit: pull the bank pushed before them"},
+    {"func_8296_b14", nullptr, kFixedEffect, false, "contact attack past its bank push: the damage code pulls it"},
     {"func_C000", "func_C120", kEndsWithRti, false, "NMI handler: pulls Y, X, A, P and returns by RTI"},
     {"func_C121", "func_C141", kFixedEffect, false, "post-NMI routine: entered by RTI, builds its own return address"},
     {"func_C143", "func_C146", kHandsOver, false, "IRQ entry: pushes the registers, jumps through irq_vector"},
@@ -107,6 +111,10 @@ const Listed kListed[] = {
     {"func_C8D0", "func_CB94", kNeverReturns, true, "game flow: task 0's loop, never returns"},
     {"func_CBA7", "func_CBA9", kHandsOver, false, "game flow's exit: jumps to the front end's stage start"},
     {"func_CBB1", "func_CC03", kNeverReturns, true, "game flow: task 0's loop, never returns"},
+    {"func_EE16", "func_EE2D", kFixedEffect, false, "push out up past its push of tmp_11: pulls it"},
+    {"func_F2DB", "func_F30A", kMayLoop, true, "meter sprite loop: loops for ever on an unaligned OAM offset when y misses $10"},
+    {"func_F8D0", nullptr, kFixedEffect, false, "horizontal distance: pulls the low byte pushed before it"},
+    {"func_FA61", nullptr, kFixedEffect, false, "inside the push/pull of the x distance's low byte: pulls it"},
     {"func_FD5D", "func_FD70", kYields, true, "end of frame keeping the caller's banks"},
     {"func_FD77", "func_FD78", kFixedEffect, false, "after the frame wait: pulls the caller's banks"},
     {"func_FD80", "func_FD86", kYields, true, "end of frame keeping the caller's banks"},

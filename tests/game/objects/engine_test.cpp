@@ -1,8 +1,9 @@
 // The object engine pass on a synthetic cartridge: behaviour routines are test stand-ins
 // registered at the addresses the cartridge's pointer tables give; they record what the
-// engine handed them. The shot-hit, shot-test and contact routines the engine calls are
-// still untranslated, so their calls show up as dispatch misses at their addresses, which
-// the trace reads back from the miss ring together with X and the return address.
+// engine handed them. Dispatch misses are read back from the miss ring together with X and
+// the return address. The shot-hit, shot-test and contact routines the engine calls leave
+// a mark in scratch bytes: the shot test ends with tmp_10 = 0 when no shot is found, the
+// contact routine stores its X in tmp_0f.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,6 +26,7 @@ constexpr uint16_t kMarker8000 = 0x9FFF;  // each 8 KB bank holds its own number
 constexpr uint16_t kMarkerA000 = 0xBFFF;
 constexpr uint8_t kStackTop = 0xBF;
 constexpr uint8_t kNoSwitch = 0xEE;  // prg_r7_applied while no bank switch has run
+constexpr uint8_t kUntouched = 0xEE;  // tmp_10 and tmp_0f while no hit routine has run
 
 struct Seen {
     uint8_t x, y, a, tmp0, tmp1, c;
@@ -57,9 +59,19 @@ void drain_misses() {
     }
 }
 
+// Appends the marks of the hit routines run since the last call: "shot test" (no shot was
+// found), "contact x17".
+void drain_effects() {
+    if (g_ram[tmp_10] != kUntouched) g_trace.push_back("shot test");
+    if (g_ram[tmp_0f] != kUntouched) g_trace.push_back("contact x" + std::to_string(g_ram[tmp_0f]));
+    g_ram[tmp_10] = kUntouched;
+    g_ram[tmp_0f] = kUntouched;
+}
+
 // The behaviour stand-in: records, runs the slot's hook, returns by RTS.
 void behaviour() {
     drain_misses();
+    drain_effects();
     uint8_t s = g_cpu.S;
     g_seen.push_back(Seen{g_cpu.X, g_cpu.Y, g_cpu.A, g_ram[tmp_00], g_ram[tmp_01], g_cpu.C, s,
                           g_ram[0x100 + static_cast<uint8_t>(s + 1)],
@@ -90,6 +102,8 @@ struct EngineRig {
         g_ram[prg_r6] = 28;
         g_ram[prg_r7] = 29;
         g_ram[prg_r7_applied] = kNoSwitch;
+        g_ram[tmp_10] = kUntouched;
+        g_ram[tmp_0f] = kUntouched;
         for (int i = 0; i < 8; ++i) g_ram[sound_queue + i] = 0x88;
         g_cpu.S = kStackTop;
         nes_set_dispatch_miss_policy(0);
@@ -111,6 +125,7 @@ struct EngineRig {
     bool pass(uint16_t entry = 0x8000) {
         bool ok = jsr_addr(0xCA40, entry);
         drain_misses();
+        drain_effects();
         return ok;
     }
     Machine m;
@@ -237,14 +252,16 @@ TEST(ObjectEngine, HitTestsFollowTheBehaviourOnlyForTypedEnemySlots) {
     rig.object(3, 0x80, 0x20, 0xE0);   // player side: never tested
     rig.object(15, 0x80, 0x21, 0xFF);
     rig.object(16, 0x80, 0x00, 0xC0);  // type 0: no tests at all
-    rig.object(17, 0x80, 0x21, 0x80);  // shot test, then contact
+    rig.object(17, 0x80, 0x21, 0xC0);  // shot test, then contact
     rig.object(18, 0x80, 0x22, 0x40);  // shot test only
+    rig.object(19, 0x80, 0x22, 0x80);  // contact only: the shot routine looks for no shot
     rig.object(20, 0x00, 0x22, 0xC0);  // free: skipped
     ASSERT_TRUE(rig.pass());
     const std::vector<std::string> want = {
         "run 3", "run 15", "run 16", "run 17",
-        "miss $8102 x17 ret $8082", "miss $8097 x17 ret $808A",
-        "run 18", "miss $8102 x18 ret $8082",
+        "shot test", "contact x17",
+        "run 18", "shot test",
+        "run 19", "contact x19",
     };
     EXPECT_EQ(g_trace, want);
     EXPECT_EQ(g_cpu.S, kStackTop);
@@ -260,10 +277,10 @@ TEST(ObjectEngine, HitTestsSeeTheObjectAsItsBehaviourLeftIt) {
     for (int s = 20; s < 24; ++s) rig.object(s, 0x80, 0x30, 0xC0);
     ASSERT_TRUE(rig.pass());
     const std::vector<std::string> want = {
-        "run 20", "miss $8102 x20 ret $8082", "miss $8097 x20 ret $808A",
+        "run 20", "shot test", "contact x20",
         "run 21",
-        "run 22", "miss $8102 x22 ret $8082",
-        "run 23", "miss $8102 x23 ret $8082", "miss $8097 x23 ret $808A",
+        "run 22", "shot test",
+        "run 23", "shot test", "contact x23",
     };
     EXPECT_EQ(g_trace, want);
 }
@@ -282,10 +299,10 @@ TEST(ObjectEngine, HeldObjectsAreOnlyTestedAndTheirMarkersCleared) {
     // No shot is found on a held object (the shot test reports none), so both markers
     // end cleared and the held objects run again from the next pass on.
     const std::vector<std::string> want = {
-        "miss $FB7B x5 ret $8026", "miss $8097 x5 ret $808A",
+        "shot test", "contact x5",
         "run 6",
-        "miss $FB7B x17 ret $8026", "miss $8097 x17 ret $808A",
-        "run 18", "miss $8102 x18 ret $8082",
+        "shot test", "contact x17",
+        "run 18", "shot test",
     };
     EXPECT_EQ(g_trace, want);
     EXPECT_EQ(g_ram[shot_hold_slots], 0);
@@ -297,12 +314,12 @@ TEST(ObjectEngine, UntranslatedBehaviourCountsAsReturned) {
     EngineRig rig(engine_cart({{0x40, 0xA0F0}, {0x41, 0x8700}}));
     ScopedRoutine beh(0x8700, 14, behaviour, "beh_8700");
     rig.object(17, 0x80, 0x40, 0x40);
-    rig.object(18, 0x80, 0x41, 0x00);
+    rig.object(18, 0x80, 0x41, 0x40);
     ASSERT_TRUE(rig.pass());
     const std::vector<std::string> want = {
         "miss $A0F0 x17 ret $8076",  // the engine's own return address on the stack
-        "miss $8102 x17 ret $8082",
-        "run 18", "miss $8102 x18 ret $8082",
+        "shot test",
+        "run 18", "shot test",
     };
     EXPECT_EQ(g_trace, want);
     EXPECT_EQ(g_cpu.S, kStackTop);
@@ -331,16 +348,16 @@ TEST(ObjectEngine, InnerEntriesContinueTheLoop) {
     };
     const Row rows[] = {
         {0x808D, 0, 30, {"run 30", "run 31"}},  // the slot comes from engine_slot
-        {0x8012, 29, 3, {"run 29", "miss $8102 x29 ret $8082", "run 30", "run 31"}},
+        {0x8012, 29, 3, {"run 29", "shot test", "run 30", "run 31"}},
         {0x8014, 31, 31, {"run 31"}},
-        {0x807B, 29, 29, {"miss $8102 x29 ret $8082", "run 30", "run 31"}},
+        {0x807B, 29, 29, {"shot test", "run 30", "run 31"}},
         {0x8096, 29, 29, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(hex4(r.addr));
         EngineRig rig(engine_cart({{0x50, 0x8700}, {0x00, 0x8700}}));
         ScopedRoutine beh(0x8700, 14, behaviour, "beh_8700");
-        rig.object(29, 0x80, 0x50);  // typed: gets the shot test after its behaviour
+        rig.object(29, 0x80, 0x50, 0x40);  // typed: gets the shot test after its behaviour
         rig.object(30, 0x80, 0x00);
         rig.object(31, 0x80, 0x00);
         g_ram[gravity] = 0x33;
@@ -354,16 +371,24 @@ TEST(ObjectEngine, InnerEntriesContinueTheLoop) {
 }
 
 TEST(ObjectEngine, JumpTableEntriesLeadToTheHitRoutines) {
-    const std::pair<uint16_t, uint16_t> rows[] = {{0x8003, 0x8109}, {0x8006, 0x82B8}, {0x8009, 0x8097}};
-    for (auto [entry, target] : rows) {
+    // $8003: the shot hits past the attribute test (object 21 lets shots pass, yet the
+    // shot test runs); $8009: the contact routine; both return to the caller.
+    const std::pair<uint16_t, const char*> rows[] = {{0x8003, "shot test"}, {0x8009, "contact x21"}};
+    for (auto [entry, mark] : rows) {
         SCOPED_TRACE(hex4(entry));
         EngineRig rig(engine_cart({}));
         g_cpu.X = 21;
-        rig.pass(entry);
-        ASSERT_EQ(g_trace.size(), 1u);
-        // A jump: the return address on the stack is still the caller's.
-        EXPECT_EQ(g_trace[0], "miss $" + hex4(target) + " x21 ret $CA42");
+        ASSERT_TRUE(rig.pass(entry));
+        EXPECT_EQ(g_trace, std::vector<std::string>{mark});
+        EXPECT_EQ(g_cpu.S, kStackTop);
     }
+    // $8006: the boss defeat of object 21: debris in slots 16-31.
+    EngineRig rig(engine_cart({}));
+    g_cpu.X = 21;
+    ASSERT_TRUE(rig.pass(0x8006));
+    EXPECT_EQ(g_cpu.S, kStackTop);
+    EXPECT_EQ(g_cpu.C, 0);
+    for (int s = 16; s < 32; ++s) EXPECT_EQ(g_ram[obj_type + s], 0x10) << s;
 }
 
 }  // namespace

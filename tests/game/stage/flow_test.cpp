@@ -223,6 +223,14 @@ CartridgeBuilder flow_cart() {
     cart.put(30, stage_start_sprites, sprites);
     for (int s = 0; s < 18; ++s) cart.put(30, stage_music_table + s, {static_cast<uint8_t>(0x20 + s)});
     cart.put(30, menu_lock_by_state + 5, {0x80});
+    // The player's animation $13 for the object drawer (8 KB bank 26): one frame whose one
+    // sprite sits below the y limit, so the player stays in its slot and draws nothing.
+    cart.put(26, 0x8013, {0x00}).put(26, 0x8093, {0x88});
+    cart.put(26, 0x8800, {0x00, 0x00, 0x01});
+    cart.put(26, 0x8101, {0x10}).put(26, 0x8201, {0x88});
+    cart.put(26, 0x8810, {0x00, 0x00, 0x01, 0x00});
+    cart.put(25, 0xBE00, {0x00}).put(25, 0xBF00, {0xA0});
+    cart.put(25, 0xA000, {0xF0, 0x00});
     return cart;
 }
 
@@ -282,15 +290,16 @@ TEST(StageFlow, NewGameSetUpTakesItsFramesThenFirstPassCallsServicesInOrder) {
     EXPECT_EQ(m.ram(room_last_offset), 5);
     EXPECT_EQ(m.ram(stream_screen), 1);
 
-    // The first pass: player, camera, object engine, spawner, the seven hooks, the drawer.
+    // The first pass: player, camera, object engine, spawner, the seven hooks (the drawer
+    // that follows them is translated and leaves no miss behind).
     size_t first = 0;
     while (g_calls[first].addr != 0xCD34) ++first;
-    const uint16_t want[] = {0xCD34, 0xE16A, 0x8000, 0x9C00, 0x0803, 0x0806, 0x080F,
-                             0x0809, 0x080C, 0x0800, 0x0812, 0xF034};
+    const uint16_t want[] = {0xCD34, 0xE16A, 0x8000, 0x9C00, 0x0803, 0x0806,
+                             0x080F, 0x0809, 0x080C, 0x0800, 0x0812};
     const int banks[][2] = {{-1, -1}, {-1, -1}, {28, 29}, {26, 3}, {9, 3}, {9, 3},
-                            {9, 3},   {9, 3},   {9, 3},   {9, 3},  {9, 3}, {-1, -1}};
-    ASSERT_GE(g_calls.size(), first + 12);
-    for (int i = 0; i < 12; ++i) {
+                            {9, 3},   {9, 3},   {9, 3},   {9, 3},  {9, 3}};
+    ASSERT_GE(g_calls.size(), first + 11);
+    for (int i = 0; i < 11; ++i) {
         const Call& c = g_calls[first + i];
         EXPECT_EQ(c.addr, want[i]) << "call " << i;
         EXPECT_EQ(c.frame, player[0].frame) << "call " << i;
