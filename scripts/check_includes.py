@@ -9,7 +9,7 @@ Rules (a quoted include "dir/file.h" is named by its first directory):
   2. game/ includes only game/ and runtime/ headers.
   3. A game/ file includes the internal.h of its own folder only; another folder is reached
      through that folder's public header. Tests under tests/game/<folder>/ count as part of
-     <folder>.
+     <folder>; benchmarks (bench/) measure inside folders and may use their internal headers.
   4. host/ includes game/ headers only in the game hooks (host/game_*), and only
      game/ram.h and game/vectors.h.
   5. tools/ includes from game/ only game/vectors.h (the entry points it runs).
@@ -55,7 +55,7 @@ def check_include(rel, target):
         return src + "/ includes upward (" + dst + "/)"
     if src == "game" and dst not in ("game", "runtime"):
         return "game/ includes " + dst + "/ (only game/ and runtime/)"
-    if dst == "game" and target.endswith("/internal.h"):
+    if dst == "game" and target.endswith("/internal.h") and src != "bench":
         owner = "/".join(target.split("/")[1:-1])
         if game_folder(rel) != owner:
             return "another folder's internal header"
