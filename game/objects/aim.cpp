@@ -247,10 +247,7 @@ ENTRY(func_F92A, func_F8D9_body, 10);
 ENTRY(func_F92B, func_F8D9_body, 23);
 
 // $F930: A := aim_direction_table[Y].
-ROUTINE(func_F930) {
-    lda_absy(aim_direction_table);
-    return rts();
-}
+ENTRY(func_F930, func_F8D9_body, 16);
 
 // $F954: turn obj_dir,X (a sixteen-step direction) one step toward the player: +1 when
 // the target is 1-8 steps ahead (also exactly opposite), -1 when 1-7 behind, kept in
@@ -428,16 +425,10 @@ ENTRY(func_FCCF, func_FC63_body, 14);
 ENTRY(func_FCDD, func_FC63_body, 15);
 
 // $FCE5: obj_yspeed_sub,X := A; A := tmp_0c.
-ROUTINE(func_FCE5) {
-    sta_absx(obj_yspeed_sub);
-    lda_zp(tmp_0c);
-    return rts();
-}
+ENTRY(func_FCE5, func_FC63_body, 11);
 
 // $FCEA: the RTS that ends the aim.
-ROUTINE(func_FCEA) {
-    return rts();
-}
+ENTRY(func_FCEA, func_FC63_body, 3);
 
 // $FCEB: tmp_02 := tmp_00 / tmp_01, tmp_03 := the remainder (tmp_00 ends 0, Y ends 0);
 // 0 / 0 = 0 (Y kept), n / 0 = $FF remainder n. X kept.

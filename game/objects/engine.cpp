@@ -147,6 +147,4 @@ ENTRY(func_808D_b14, func_800C_b14_body, 4);
 ENTRY(func_807B_b14, func_800C_b14_body, 5);
 
 // $8096: the engine's final RTS, also the way out of the contact routine's early return.
-ROUTINE(func_8096_b14) {
-    return rts();
-}
+ENTRY(func_8096_b14, func_800C_b14_body, 2);

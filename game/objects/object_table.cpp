@@ -101,14 +101,7 @@ ENTRY(func_F846, func_F846_body, 0);
 ENTRY(func_F858, func_F846_body, 3);
 
 // $F860: the child set-up's last step alone: obj_anim_timer,Y keeps only its blink bit.
-ROUTINE(func_F860) {
-    lda_absy(obj_anim_timer);
-    and_imm(0x80);
-    sta_absy(obj_anim_timer);
-    return rts();
-}
+ENTRY(func_F860, func_F846_body, 1);
 
 // $F868: the RTS that ends the child set-up.
-ROUTINE(func_F868) {
-    return rts();
-}
+ENTRY(func_F868, func_F846_body, 2);

@@ -112,102 +112,22 @@ ENTRY(func_F983, func_F97E_body, 1);
 ENTRY(func_F9F8, func_F97E_body, 13);
 
 // $F989: the vertical test's slot loop from slot Y (also in tmp_01), caller's Y in tmp_00.
-ROUTINE(func_F989) {
-l_F989:
-    lda_absy(obj_flags);
-    if (bpl()) goto l_F9F6;
-    lda_absy(obj_sprite_flags);
-    if (bpl()) goto l_F9F6;
-    and_imm(0x04);
-    if (bne()) goto l_F9F6;
-    lda_absy(obj_sprite_flags);
-    and_imm(0x03);
-    if (beq()) goto l_F9F6;
-    and_imm(0x01);
-    if (beq()) goto l_F9A7;
-    lda_absx(obj_yspeed);
-    if (bpl()) goto l_F9F6;
-l_F9A7:
-    if (!jsr(0xF9A7, func_FA53)) return;
-    if (!jsr(0xF9AA, func_FA6C)) return;
-    if (bcc()) goto l_F9B6;
-    lda_absy(obj_sprite_flags);
-    and_imm(0x01);
-    if (bne()) goto l_F9F6;
-l_F9B6:
-    lda_absy(obj_hit_attr);
-    and_imm(0x1F);
-    tay();
-    lda_absy(contact_box_width);
-    sec();
-    sbc_zp(tmp_10);
-    if (bcc()) goto l_F9F6;
-    if (beq()) goto l_F9F6;
-    lda_absy(contact_box_height);
-    sec();
-    sbc_zp(tmp_11);
-    if (bcc()) goto l_F9F6;
-    ldy_zp(tmp_01);
-    sta_zp(tmp_11);
-    cmp_imm(0x09);
-    if (bcc()) goto l_F9DA;
-    lda_imm(0x08);
-    sta_zp(tmp_11);
-l_F9DA:
-    lda_absy(obj_type);
-    cmp_imm(0x14);
-    if (bne()) goto l_F9F0;
-    lda_absy(obj_dir);
-    sta_zp(platform_dir);
-    lda_absy(obj_xspeed_sub);
-    sta_zp(platform_speed);
-    lda_absy(obj_xspeed);
-    sta_zp(platform_speed + 1);
-l_F9F0:
-    sty_zp(platform_slot);
-    ldy_zp(tmp_00);
-    sec();
-    return rts();
-l_F9F6:
-    dec_zp(tmp_01);
-    ldy_zp(tmp_01);
-    if (bne_back()) goto l_F989;
-    ldy_zp(tmp_00);
-    clc();
-    return rts();
-}
+ENTRY(func_F989, func_F97E_body, 2);
 
 // $F9F0: end of a vertical hit: platform_slot = Y, Y = tmp_00, carry set.
-ROUTINE(func_F9F0) {
-    sty_zp(platform_slot);
-    ldy_zp(tmp_00);
-    sec();
-    return rts();
-}
+ENTRY(func_F9F0, func_F97E_body, 7);
 
 // $F9F4: carry set and return.
-ROUTINE(func_F9F4) {
-    sec();
-    return rts();
-}
+ENTRY(func_F9F4, func_F97E_body, 8);
 
 // $F9F5: the return of a vertical hit.
-ROUTINE(func_F9F5) {
-    return rts();
-}
+ENTRY(func_F9F5, func_F97E_body, 9);
 
 // $F9FC: no platform: Y = tmp_00, carry clear.
-ROUTINE(func_F9FC) {
-    ldy_zp(tmp_00);
-    clc();
-    return rts();
-}
+ENTRY(func_F9FC, func_F97E_body, 14);
 
 // $F9FE: carry clear and return.
-ROUTINE(func_F9FE) {
-    clc();
-    return rts();
-}
+ENTRY(func_F9FE, func_F97E_body, 16);
 
 // $FA00: sideways platform test for object X. The highest slot 31..1 in use, tangible and
 // solid (its on-screen bit and X's speed are not looked at) whose box holds the player
