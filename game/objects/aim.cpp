@@ -76,6 +76,7 @@ ROUTINE(func_F890) {
 BODY(func_F8B3_body) {
     switch (entry) {
     case 2: goto l_F8BA;
+    case 3: goto l_F8C1;
     default: break;
     }
     lda_abs(obj_y);
@@ -106,9 +107,7 @@ ROUTINE(func_F8C0) {
 }
 
 // $F8C1: the RTS that ends the vertical distance.
-ROUTINE(func_F8C1) {
-    return rts();
-}
+ENTRY(func_F8C1, func_F8B3_body, 3);
 
 // $F8C2: A := low byte of |player x - x of X| (screen:pixel); carry set when the player
 // is right or level, clear when left. Uses one stack byte. X and Y kept.
@@ -118,6 +117,7 @@ BODY(func_F8C2_body) {
     case 4: goto l_F8C6;
     case 1: goto l_F8D0;
     case 2: goto l_F8D1;
+    case 5: goto l_F8D8;
     default: break;
     }
     lda_abs(obj_x);
@@ -145,9 +145,7 @@ ENTRY(func_F8D0, func_F8C2_body, 1);
 ENTRY(func_F8D1, func_F8C2_body, 2);
 
 // $F8D8: the RTS that ends the horizontal distance.
-ROUTINE(func_F8D8) {
-    return rts();
-}
+ENTRY(func_F8D8, func_F8C2_body, 5);
 
 // $F8D9: A := the sixteen-step direction from X to the player, read from the table at
 // Y := octant * 4 + class; octant = 4 * above + 2 * left + 1 * (|dy| > |dx|). tmp_00 :=
@@ -256,6 +254,8 @@ BODY(func_F954_body) {
     switch (entry) {
     case 1: goto l_F957;
     case 3: goto l_F972;
+    case 4: goto l_F975;
+    case 5: goto l_F97D;
     default: break;
     }
     if (!jsr(0xF954, func_F8D9)) return;
@@ -288,12 +288,7 @@ ENTRY(func_F957, func_F954_body, 1);
 ENTRY(func_F972, func_F954_body, 3);
 
 // $F975: obj_dir,X := obj_dir,X AND 15.
-ROUTINE(func_F975) {
-    lda_absx(obj_dir);
-    and_imm(0x0F);
-    sta_absx(obj_dir);
-    return rts();
-}
+ENTRY(func_F975, func_F954_body, 4);
 
 // $F978: obj_dir,X := A AND 15.
 ROUTINE(func_F978) {
@@ -303,9 +298,7 @@ ROUTINE(func_F978) {
 }
 
 // $F97D: the RTS that ends the turn.
-ROUTINE(func_F97D) {
-    return rts();
-}
+ENTRY(func_F97D, func_F954_body, 5);
 
 // $FC63: aim X at the player with the speed tmp_03:tmp_02 (8.8): the major axis gets the
 // speed, the minor one |minor| * 65536 / (|major| * 65536 / speed), both magnitudes (vertical
@@ -442,6 +435,7 @@ BODY(func_FCEB_body) {
     case 2: goto l_FD03;
     case 1: goto l_FD05;
     case 8: goto l_FD0D;
+    case 9: goto l_FCFC;
     default: break;
     }
     lda_imm(0x00);
@@ -487,22 +481,7 @@ ENTRY(func_FD05, func_FCEB_body, 1);
 ENTRY(func_FD0D, func_FCEB_body, 8);
 
 // $FCFC: the 8-bit divide's loop alone, for the caller's Y iterations.
-ROUTINE(func_FCFC) {
-l_FCFC:
-    asl_zp(tmp_02);
-    rol_zp(tmp_00);
-    rol_zp(tmp_03);
-    sec();
-    lda_zp(tmp_03);
-    sbc_zp(tmp_01);
-    if (bcc()) goto l_FD0D;
-    sta_zp(tmp_03);
-    inc_zp(tmp_02);
-l_FD0D:
-    dey();
-    if (bne_back()) goto l_FCFC;
-    return rts();
-}
+ENTRY(func_FCFC, func_FCEB_body, 9);
 
 // $FD11: tmp_05:tmp_04 := tmp_01:tmp_00 * 256 / tmp_03:tmp_02 (A = tmp_05, Y ends 0,
 // remainder in tmp_07:tmp_01, X kept through tmp_09). Exact only while the dividend's high
@@ -519,6 +498,7 @@ BODY(func_FD11_body) {
     case 7: goto l_FD42;
     case 10: goto l_FD44;
     case 5: goto l_FD45;
+    case 11: goto l_FD2A;
     default: break;
     }
     lda_imm(0x00);
@@ -579,32 +559,7 @@ ENTRY(func_FD44, func_FD11_body, 10);
 ENTRY(func_FD45, func_FD11_body, 5);
 
 // $FD2A: the 16-bit divide's loop and result alone, for the caller's Y iterations.
-ROUTINE(func_FD2A) {
-l_FD2A:
-    asl_zp(tmp_06);
-    rol_zp(tmp_00);
-    rol_zp(tmp_01);
-    rol_zp(tmp_07);
-    lda_zp(tmp_01);
-    sec();
-    sbc_zp(tmp_02);
-    tax();
-    lda_zp(tmp_07);
-    sbc_zp(tmp_03);
-    if (bcc()) goto l_FD44;
-    sta_zp(tmp_07);
-    stx_zp(tmp_01);
-    inc_zp(tmp_06);
-l_FD44:
-    dey();
-    if (bne_back()) goto l_FD2A;
-    lda_zp(tmp_06);
-    sta_zp(tmp_04);
-    ldx_zp(tmp_09);
-    lda_zp(tmp_00);
-    sta_zp(tmp_05);
-    return rts();
-}
+ENTRY(func_FD2A, func_FD11_body, 11);
 
 // $FD51: the RTS that ends the 16-bit divide.
 ROUTINE(func_FD51) {

@@ -142,6 +142,9 @@ BODY(func_FA00_body) {
     case 4: goto l_FA17;
     case 8: goto l_FA2C;
     case 10: goto l_FA49;
+    case 11: goto l_FA0B;
+    case 12: goto l_FA41;
+    case 13: goto l_FA51;
     default: break;
     }
     lda_absx(obj_sprite_flags);
@@ -205,55 +208,10 @@ ENTRY(func_FA2C, func_FA00_body, 8);
 ENTRY(func_FA49, func_FA00_body, 10);
 
 // $FA0B: the sideways test's slot loop from slot Y (also in tmp_01), caller's Y in tmp_00.
-ROUTINE(func_FA0B) {
-l_FA0B:
-    lda_absy(obj_flags);
-    if (bpl()) goto l_FA49;
-    lda_absy(obj_sprite_flags);
-    and_imm(0x04);
-    if (bne()) goto l_FA49;
-    lda_absy(obj_sprite_flags);
-    and_imm(0x02);
-    if (beq()) goto l_FA49;
-    if (!jsr(0xFA1E, func_FA53)) return;
-    if (!jsr(0xFA21, func_FA6C)) return;
-    lda_absy(obj_hit_attr);
-    and_imm(0x1F);
-    tay();
-    lda_zp(tmp_11);
-    cmp_absy(contact_box_height);
-    if (bcs()) goto l_FA49;
-    lda_absy(contact_box_width);
-    sec();
-    sbc_zp(tmp_10);
-    if (bcc()) goto l_FA49;
-    ldy_zp(tmp_01);
-    cmp_imm(0x09);
-    if (bcc()) goto l_FA41;
-    lda_imm(0x08);
-l_FA41:
-    sta_zp(tmp_10);
-    sty_zp(platform_slot);
-    ldy_zp(tmp_00);
-    sec();
-    return rts();
-l_FA49:
-    dec_zp(tmp_01);
-    ldy_zp(tmp_01);
-    if (bne_back()) goto l_FA0B;
-    ldy_zp(tmp_00);
-    clc();
-    return rts();
-}
+ENTRY(func_FA0B, func_FA00_body, 11);
 
 // $FA41: end of a sideways hit: tmp_10 = A, platform_slot = Y, Y = tmp_00, carry set.
-ROUTINE(func_FA41) {
-    sta_zp(tmp_10);
-    sty_zp(platform_slot);
-    ldy_zp(tmp_00);
-    sec();
-    return rts();
-}
+ENTRY(func_FA41, func_FA00_body, 12);
 
 // $FA43: platform_slot = Y, Y = tmp_00, carry set.
 ROUTINE(func_FA43) {
@@ -264,16 +222,14 @@ ROUTINE(func_FA43) {
 }
 
 // $FA51: carry clear and return.
-ROUTINE(func_FA51) {
-    clc();
-    return rts();
-}
+ENTRY(func_FA51, func_FA00_body, 13);
 
 // $FA53: tmp_10 = A = low byte of |x of slot 0 - x of slot Y| (screen:pixel); carry set
 // when slot 0 is right of or level with Y, clear when left. X and Y kept.
 BODY(func_FA53_body) {
     switch (entry) {
     case 2: goto l_FA61;
+    case 3: goto l_FA69;
     default: break;
     }
     lda_abs(obj_x);
@@ -304,10 +260,7 @@ ROUTINE(func_FA66) {
 }
 
 // $FA69: tmp_10 = A.
-ROUTINE(func_FA69) {
-    sta_zp(tmp_10);
-    return rts();
-}
+ENTRY(func_FA69, func_FA53_body, 3);
 
 // $FA6C: tmp_11 = A = |obj_y of slot 0 - obj_y of slot Y| (obj_y_screen ignored); carry
 // set when slot 0 is below or level with Y, clear when above. X and Y kept.
