@@ -227,3 +227,8 @@ void kit_placeholder(uint16_t addr) {
     nes_log_dispatch_miss(addr);
     g_kit_missed = 1;
 }
+
+void segment_miss(uint16_t at) {
+    std::fprintf(stderr, "segment entered at $%04X, which is no label of it\n", at);
+    std::abort();
+}

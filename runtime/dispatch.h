@@ -122,6 +122,10 @@ inline void kit_set_tail(RoutineFn fn) {
     g_tail.fn = fn;
     g_tail.pending = 1;
 }
+// A body segment (SEGMENT in the kit) entered at an address that is no label of it: a
+// fault of the translation, reported and fatal.
+[[noreturn]] void segment_miss(uint16_t at);
+
 inline void kit_set_tail_addr(uint16_t addr) {
     g_tail.fn = nullptr;
     g_tail.addr = addr;

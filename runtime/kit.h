@@ -235,6 +235,14 @@ KIT_BRANCH(bvs, g_cpu.V)
     }                                                     \
     KIT_REGISTER_NAMED(fn, at, false)
 
+// A stretch of one body's code that lives in a function of its own, for a body whose code
+// runs through several topics (func_DBB3_body): laid out from `start`, entered at the label
+// address `at`; its first statement sends every label it holds to its place and any other
+// address to segment_miss. The body's dispatcher picks the segment by address.
+//     SEGMENT(camera_segment, 0xE16A) { switch (at) { case 0xE16A: goto l_E16A; ...
+//                                                     default: return segment_miss(at); } ... }
+#define SEGMENT(name, start) void name(uint16_t at)
+
 // A routine not translated yet: registered like one (so the dispatcher sees every bank
 // that names its address), it counts and logs a dispatch miss at its address whenever
 // it is reached. Listed only in its owning folder's placeholders.cpp.
@@ -323,6 +331,10 @@ inline void jmp_ind(uint16_t ptr) {
     return kit::after_call(jmp_addr, s0);
 }
 // Transfer with no cycles of its own (a taken branch whose target lies in another routine).
+// The code runs on, with no instruction of its own, into code another function holds (a
+// segment of the same body, the rest of another routine); after jmp_label() it is that JMP.
+// `return fall_into(0xDBB5);`
+inline void fall_into(uint16_t target) { kit_set_tail_addr(target); }
 inline void tail(RoutineFn fn) { kit_set_tail(fn); }
 inline void tail_addr(uint16_t target) { kit_set_tail_addr(target); }
 

@@ -28,11 +28,28 @@ Sizes
   tail/tail_addr (only as the target of a taken branch), table_jump, table_jump_addr,
   table_miss: 0 (the branch or the inlined table choice made them; a jsr_table is
   followed by no bytes for the inlined choice).
+  fall_into(addr): 0 bytes, anywhere -- the code runs on (or a JMP made with jmp_label()
+  goes on) into code that another function holds (a segment of the same body, or the rest
+  of another routine).
   A file-local helper `void name() { ... }` made of kit calls counts as its own layout
   (e.g. a JMP written once in a helper).
   A statement whose line carries the comment `// layout: N bytes ...` counts N bytes
   instead of its calls: for host steps that stand for one 6502 instruction without a kit
   call of their own (a JMP (ind) carried out by a fiber switch).
+
+Code that runs below its names
+  A file with the comment `// layout: runs at $8000` holds code of an 8 KB bank named by
+  its $A000-window addresses (func_A2D1_b4) that runs in the $8000 window: routines, entries
+  and labels are laid out and checked at the run address, $2000 below the name.
+
+Segments
+  SEGMENT(name, 0xA) { switch (at) { case 0xA: goto l_A; ... default: return segment_miss(at); } ... }
+  is a stretch of one body's code in a function of its own (func_DBB3_body, whose dispatcher
+  picks the segment by address); it is laid out from $A like a routine. When every file is
+  checked, the entry-label table of that body (`constexpr LabelAt kDBB3Labels[]` of
+  {selector, address} pairs) is checked too: each ENTRY of the body names the address its
+  selector has in the table, and each address in the table is a label some segment lays out
+  there.
 
 Host code that is not an instruction
   Calls of the known host helpers below (bus reads, fiber operations, clock counts) are
@@ -74,16 +91,20 @@ MNEMONICS = {"lda", "ldx", "ldy", "sta", "stx", "sty", "and", "ora", "eor", "adc
 BRANCHES = {"bcc", "bcs", "bne", "beq", "bpl", "bmi", "bvc", "bvs"}
 JSR_OPS = {"jsr", "jsr_addr", "jsr_task", "jsr_table"}
 JMP_OPS = {"jmp", "jmp_addr", "jmp_label", "jmp_ind"}
-ZERO_OPS = {"tail", "tail_addr", "table_jump", "table_jump_addr", "table_miss"}
+ZERO_OPS = {"tail", "tail_addr", "table_jump", "table_jump_addr", "table_miss", "fall_into"}
 # Host helpers a routine may call that are no 6502 instruction (0 bytes).
 HOST_CALLS = {"nes_read", "nes_write", "nes_read16zp", "nes_read16_jmpbug",
               "maybe_trigger_vblank", "coroutine_scheduler_setjmp", "coroutine_start",
               "coroutine_resume", "coroutine_yield", "cpu_push", "cpu_pull",
               "cpu_push_interrupt_frame", "cpu_set_status", "cpu_status_byte",
-              "runtime_begin_post_nmi", "runtime_end_post_nmi", "kit_run", "kit_run_addr",
+              "runtime_begin_post_nmi", "segment_miss", "fixed_code", "fixed_code_label", "runtime_end_post_nmi", "kit_run", "kit_run_addr",
               "label_of", "static_cast", "reinterpret_cast", "sizeof"}
 
 DEF_RE = re.compile(r"^\s*(ROUTINE|BODY)\s*\(\s*(func_[0-9A-F]{4}\w*)\s*\)\s*\{", re.M)
+SEGMENT_RE = re.compile(r"^\s*SEGMENT\s*\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)\s*\{", re.M)
+LABEL_TABLE_RE = re.compile(r"constexpr\s+LabelAt\s+(\w+)\s*\[\s*\]\s*=\s*\{(.*?)\n\};", re.S)
+LABEL_PAIR_RE = re.compile(r"\{\s*(\d+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\}")
+RUNS_AT_8000_RE = re.compile(r"//\s*layout:\s*runs at \$8000\b")
 DEF_AT_RE = re.compile(
     r"^\s*(ROUTINE_AT|BODY_AT)\s*\(\s*(func_[0-9A-F]{4}\w*)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)\s*\{", re.M)
 ENTRY_RE = re.compile(r"^\s*ENTRY\s*\(\s*(func_[0-9A-F]{4}\w*)\s*,\s*(\w+)\s*,\s*(\d+)\s*\)", re.M)
@@ -436,7 +457,7 @@ class Layout:
                     self.fault(ln, f"{name} site ${site:04X} lies at ${addr:04X} by the layout")
             if name in ("jmp", "tail") and args and args[0] and args[0][0].kind == "id":
                 self.tails.append((ln, args[0][0].text))
-            if name in ("jmp_addr", "tail_addr") and args:
+            if name in ("jmp_addr", "tail_addr", "fall_into") and args:
                 target = self.ctx.value(args[0])
                 if target is not None:
                     self.tails.append((ln, f"func_{target:04X}"))
@@ -526,9 +547,10 @@ class Layout:
 
     def switch_stmt(self, s, addr):
         _, line, expr, cases = s
-        selector = [t.text for t in expr] == ["entry"]
+        selector = [t.text for t in expr] in (["entry"], ["at"])
         def jump_only(body):
             return all(st[0] == "goto" or (st[0] == "expr" and [t.text for t in st[2]] in ([], ["break"]))
+                       or (st[0] == "return" and [t.text for t in st[2]][:1] == ["segment_miss"])
                        for st in body)
         only_gotos = all(jump_only(body) for _, body in cases)
         if selector and not only_gotos:
@@ -580,7 +602,7 @@ def collect_helpers(ctx, text, toks_of):
             ctx.helpers[m.group(1)] = lay.seq(stmts, 0)
 
 
-def check_file(path, rel):
+def check_file(path, rel, glob=None):
     with open(path, encoding="utf-8") as f:
         raw = f.read()
     text, markers = strip_comments(raw)
@@ -594,13 +616,20 @@ def check_file(path, rel):
         return tokenize(text[brace + 1:end + 1], line_of(brace + 1))
 
     collect_helpers(ctx, text, toks_of)
+    shift = 0x2000 if RUNS_AT_8000_RE.search(raw) else 0
+
+    def run_addr(a):
+        return a - shift if 0xA000 <= a < 0xC000 else a
 
     defs = []   # (kind, name, start address or None, line, toks)
     for m in DEF_RE.finditer(text):
         name = m.group(2)
-        addr = int(FUNC_ADDR_RE.match(name).group(1), 16)
+        addr = run_addr(int(FUNC_ADDR_RE.match(name).group(1), 16))
         brace = m.end() - 1
         defs.append((m.group(1), name, addr, line_of(m.start()), toks_of(brace)))
+    for m in SEGMENT_RE.finditer(text):
+        brace = m.end() - 1
+        defs.append(("SEGMENT", m.group(1), int(m.group(2), 16), line_of(m.start()), toks_of(brace)))
     for m in DEF_AT_RE.finditer(text):
         brace = m.end() - 1
         defs.append((m.group(1).replace("_AT", ""), m.group(2), int(m.group(3), 16),
@@ -654,6 +683,18 @@ def check_file(path, rel):
         lay.finish()
         layouts[name] = lay
 
+    if glob is not None:
+        for kind, name, addr, line, toks in defs:
+            if kind == "SEGMENT" and name in layouts:
+                for label, (at, _) in layouts[name].labels.items():
+                    glob["segment_labels"].add(at)
+                glob["segment_labels"].add(addr)
+        for m in LABEL_TABLE_RE.finditer(text):
+            pairs = [(int(a), int(b, 16)) for a, b in LABEL_PAIR_RE.findall(m.group(2))]
+            glob["tables"].append((rel, line_of(m.start()), m.group(1), pairs))
+        for m in ENTRY_RE.finditer(text):
+            glob["entries"].append((rel, line_of(m.start()), m.group(1), m.group(2), int(m.group(3))))
+
     def entry_address(body, selector, line):
         """Laid-out address where `body` starts for `selector`, or None when unknown here."""
         if body in instances:
@@ -682,7 +723,7 @@ def check_file(path, rel):
         fn, body, sel = m.group(1), m.group(2), int(m.group(3))
         entries[fn] = (body, sel)
         at = entry_address(body, sel, line_of(m.start()))
-        want = int(FUNC_ADDR_RE.match(fn).group(1), 16)
+        want = run_addr(int(FUNC_ADDR_RE.match(fn).group(1), 16))
         if at is not None and at != want:
             ctx.fault(line_of(m.start()), f"entry {fn} (selector {sel}) lies at ${at:04X} by the layout")
     for m in ENTRY_AT_RE.finditer(text):
@@ -700,10 +741,30 @@ def check_file(path, rel):
                 continue
             body, sel = entries[target]
             at = entry_address(body, sel, line)
-            want = int(FUNC_ADDR_RE.match(target).group(1), 16) if FUNC_ADDR_RE.match(target) else None
+            want = run_addr(int(FUNC_ADDR_RE.match(target).group(1), 16)) if FUNC_ADDR_RE.match(target) else None
             if at is not None and want is not None and at != want:
                 ctx.fault(line, f"{name}: transfer to {target} reaches ${at:04X} by the layout")
     return ctx.faults
+
+
+def check_label_tables(glob):
+    """Entry-label tables of segmented bodies against the ENTRY lines and the segments."""
+    faults = []
+    for rel, line, table, pairs in glob["tables"]:
+        body = "func_" + table[1:].replace("Labels", "") + "_body" if table.startswith("k") else None
+        by_sel = dict(pairs)
+        for sel, at in pairs:
+            if at not in glob["segment_labels"]:
+                faults.append((rel, line, f"{table}: selector {sel} names ${at:04X}, which no segment lays out as a label"))
+        for erel, eline, fn, ebody, sel in glob["entries"]:
+            if ebody != body:
+                continue
+            want = int(FUNC_ADDR_RE.match(fn).group(1), 16)
+            if sel not in by_sel:
+                faults.append((erel, eline, f"entry {fn}: selector {sel} is not in {table}"))
+            elif by_sel[sel] != want:
+                faults.append((erel, eline, f"entry {fn} (selector {sel}) is ${by_sel[sel]:04X} in {table}"))
+    return faults
 
 
 def main(argv=None):
@@ -726,11 +787,14 @@ def main(argv=None):
             dirnames.sort()
             files += [os.path.join(dirpath, n) for n in sorted(filenames) if n.endswith(".cpp")]
     faults = []
+    glob = {"segment_labels": set(), "tables": [], "entries": []}
     for p in files:
         rel = os.path.relpath(p, root)
         if rel.startswith(".."):
             rel = p
-        faults += check_file(p, rel)
+        faults += check_file(p, rel, glob)
+    if not args.files:
+        faults += check_label_tables(glob)
     for rel, line, what in faults:
         print(f"{rel}:{line}: {what}")
     return 1 if faults else 0

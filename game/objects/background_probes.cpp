@@ -8,6 +8,7 @@
 #include "game/kernel/kernel.h"
 #include "game/objects/internal.h"
 #include "game/ram.h"
+#include "game/stage/stage.h"
 #include "runtime/kit.h"
 
 namespace {
@@ -420,8 +421,13 @@ ROUTINE(func_EB05) {
 }
 
 // $EB0C: probe prologue: tmp_10 := 0, probe_max_type := 0, prg_r7_saved := prg_r7, then
-// the stage's bank mapped at $A000. A and X kept.
-ROUTINE(func_EB0C) {
+// the stage's bank mapped at $A000. A and X kept. Its code is part of func_DBB3_body.
+SEGMENT(probe_prologue_segment, 0xEB0C) {
+    switch (at) {
+    case 0xEB0C: goto l_EB0C;
+    default: return segment_miss(at);
+    }
+l_EB0C:
     pha();
     txa();
     pha();
@@ -438,6 +444,7 @@ ROUTINE(func_EB0C) {
     pla();
     return rts();
 }
+ENTRY(func_EB0C, func_DBB3_body, 4);
 
 // $EB24: probe epilogue: the caller's prg_r7 (prg_r7_saved) mapped again. X kept, A = X.
 ROUTINE(func_EB24) {

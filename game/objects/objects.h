@@ -96,3 +96,7 @@ void func_F606();  // $F606: move down onto a floor
 void func_F642();  // $F642: move up under a ceiling
 void func_F67C();  // $F67C: vertical step with gravity; floor Y, ceiling Y+1
 void func_EE13();  // $EE13: push out up by tmp_11 AND $0F
+
+// $EB0C-$EB23: the probe prologue as a segment of func_DBB3_body (the stage engine's body of
+// the fixed-bank code around it enters it there).
+void probe_prologue_segment(uint16_t at);

@@ -591,6 +591,53 @@ TEST(StageFlow, RestartGoesToTheLastCheckpointReachedOrToTheSetUp) {
     }
 }
 
+// The set-up and the restart derive room 0's scrolling flags and mirroring by different
+// rules: the set-up keeps bits 7-5 and follows the link bits, the restart takes bit 5 alone
+// when it is set. A room 0 that both scrolls and has link bits thus starts vertical and
+// restarts horizontal.
+TEST(StageFlow, SetUpAndRestartDeriveRoomZeroMirroringByDifferentRules) {
+    CartridgeBuilder cart = flow_cart();
+    cart.put(5, room_table, {0xE3});
+    cart.put(5, checkpoint_screens, {0x00, 0xFF});
+    cart.put(5, checkpoint_rooms, {0x00});
+    cart.put(5, checkpoint_spawn_index, {0x00});
+    struct Case {
+        const char* what;
+        bool restart;
+        uint8_t flags, nt_hi;
+        int mirroring;
+    };
+    const Case cases[] = {
+        {"set-up", false, 0xE0, 0x26, kMirrorVertical},
+        {"restart", true, 0x20, 0x2A, kMirrorHorizontal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m(cart);
+        Machine::set_frame_callback(frame_step);
+        StandIns stand_ins;
+        reset_logs(400);
+        kernel_ready();
+        g_engine_runs = 0;
+        g_stop_at_engine = 1;
+        g_ram[stage] = 5;
+        g_ram[lives] = 3;
+        if (c.restart) {
+            g_ram[death_done] = 1;
+            g_ram[furthest_screen] = 0;
+            run_task_at(m, func_CB4C);
+        } else {
+            run_task_at(m, func_C909);
+        }
+        ASSERT_FALSE(g_runaway);
+        EXPECT_EQ(m.ram(room_index), 0);
+        EXPECT_EQ(m.ram(room_flags), c.flags);
+        EXPECT_EQ(m.ram(menu_nt_hi), c.nt_hi);
+        EXPECT_EQ(mapper_get_mirroring(), c.mirroring);
+        EXPECT_EQ(m.ram(room_last_offset), 3);
+    }
+}
+
 // ---- thousands of lives -------------------------------------------------------------------
 // Every pass the object engine kills the player. Most lives are restarted by the front
 // end's stage start (its stand-in jumps straight back into the loop); every 40th goes
