@@ -97,6 +97,8 @@ constexpr uint16_t menu_nt_hi = 0x0052;
 constexpr uint16_t attack_turn = 0x0054;
 constexpr uint16_t zp_54 = attack_turn;
 constexpr uint16_t stage_hook_state = 0x0055;
+constexpr uint16_t tile_anim_timer = 0x0056;
+constexpr uint16_t tile_anim_step = 0x0057;
 constexpr uint16_t zp_58 = 0x0058;
 constexpr uint16_t zp_59 = 0x0059;
 constexpr uint16_t sequence_flag = 0x005A;
@@ -106,7 +108,10 @@ constexpr uint16_t irq_scanline = 0x005E;
 constexpr uint16_t nmi_split_scroll_x = 0x005F;
 constexpr uint16_t progress_flags = 0x0060;
 constexpr uint16_t progress_count = 0x0061;
+constexpr uint16_t hook_spawn_phase = 0x0064;
+constexpr uint16_t hook_spawn_timer = 0x0065;
 constexpr uint16_t hook_spawn_index = 0x0066;
+constexpr uint16_t hook_spawn_pass = 0x0067;
 constexpr uint16_t bg_change = 0x0068;
 constexpr uint16_t split_scroll_x = 0x0069;
 constexpr uint16_t split2_scroll_x = 0x006A;
@@ -120,6 +125,7 @@ constexpr uint16_t zp_72 = 0x0072;
 constexpr uint16_t split_row = 0x0073;
 constexpr uint16_t stage_exit_reason = 0x0074;
 constexpr uint16_t fortress_progress = 0x0075;
+constexpr uint16_t zp_76 = 0x0076;
 
 // Zero page, NMI latches and scheduler
 constexpr uint16_t irq_effect_index = 0x0078;

@@ -34,6 +34,8 @@ void func_C7FB();
 
 // $C816: background CHR banks and default sprite palettes of the stage, then the room part.
 void func_C816();
+// $C83D: the room's background palettes, palette-cycle entries and sprite set.
+void func_C83D();
 
 // $F898: music request (remember the id in music_id, then queue it); $F89A: sound request.
 void func_F898();

@@ -3,8 +3,6 @@
 // map (screen, block, metatile, metatile attribute), passes each type through the
 // removable-block and opened-block filters and leaves the results in tmp_10 (OR of the
 // types), probe_max_type and probe_types; for the player it may request a player state.
-// The screen and block pointer routines of the stage code are reached through the
-// dispatcher.
 #include "game/kernel/kernel.h"
 #include "game/objects/internal.h"
 #include "game/ram.h"
@@ -22,9 +20,6 @@ constexpr uint16_t opened_block_index = 0xEBC6;    // per stage; bit 7: no list
 constexpr uint16_t opened_block_lists = 0xEBCE;    // camera screen, count-1, block indexes
 // Level data at $A000.
 constexpr uint16_t metatile_attributes = 0xBF00;
-// Stage code: screen pointer of screen Y, block pointer of block_index.
-constexpr uint16_t kScreenPointer = 0xE8B1;
-constexpr uint16_t kBlockPointer = 0xE882;
 }  // namespace
 
 // The prologue, epilogue and filters below, called by both probes.
@@ -122,9 +117,9 @@ l_E94D:
     if (!jsr(0xE953, func_FF6B)) return;
     ldx_zp(tmp_04);
     ldy_zp(tmp_13);
-    if (!jsr_addr(0xE95A, kScreenPointer)) return;
+    if (!jsr(0xE95A, func_E8B1)) return;
 l_block:
-    if (!jsr_addr(0xE95D, kBlockPointer)) return;
+    if (!jsr(0xE95D, func_E882)) return;
 l_point:
     ldy_zp(tmp_03);
     lda_indy(tmp_00);
@@ -277,8 +272,8 @@ l_row:
     if (!jsr(0xEA57, func_FF6B)) return;
     ldx_zp(tmp_04);
     ldy_zp(tmp_13);
-    if (!jsr_addr(0xEA5E, kScreenPointer)) return;
-    if (!jsr_addr(0xEA61, kBlockPointer)) return;
+    if (!jsr(0xEA5E, func_E8B1)) return;
+    if (!jsr(0xEA61, func_E882)) return;
 l_point:
     ldy_zp(tmp_03);
     lda_indy(tmp_00);
@@ -321,7 +316,7 @@ l_or:
     cmp_imm(0x40);
     if (bcs_back()) goto l_point;  // past the last block row: that block's upper half
     sta_zp(block_index);
-    if (!jsr_addr(0xEAB4, kBlockPointer)) return;
+    if (!jsr(0xEAB4, func_E882)) return;
     jmp_label();
     goto l_point;
 l_deadly:
@@ -389,7 +384,7 @@ l_or:
     cmp_imm(0x40);
     if (bcs_back()) goto l_point;  // past the last block row: that block's upper half
     sta_zp(block_index);
-    if (!jsr_addr(0xEAE2, kBlockPointer)) return;
+    if (!jsr(0xEAE2, func_E882)) return;
     jmp_label();
     goto l_point;
 l_deadly:

@@ -3,17 +3,12 @@
 
 #include "game/objects/objects.h"
 
-// $FC43: X := the highest free slot of 31..16, carry clear; none: carry set, X = 15.
-// $FC45 and $FC4D continue the search from the caller's X.
-void func_FC43();
+// $FC45 and $FC4D continue the free-slot search of func_FC43 from the caller's X.
 void func_FC45();
 void func_FC4D();
-// $FC53: the same search in Y, X kept; $FC55 continues from the caller's Y.
-void func_FC53();
+// $FC55 continues the search of func_FC53 from the caller's Y.
 void func_FC55();
-// $F846: set up slot Y as a child of slot X with animation A; $F858, $F860 and $F868 are
-// its later steps.
-void func_F846();
+// $F858, $F860 and $F868 are later steps of the child set-up func_F846.
 void func_F858();
 void func_F860();
 void func_F868();

@@ -100,3 +100,11 @@ void func_EE13();  // $EE13: push out up by tmp_11 AND $0F
 // $EB0C-$EB23: the probe prologue as a segment of func_DBB3_body (the stage engine's body of
 // the fixed-bank code around it enters it there).
 void probe_prologue_segment(uint16_t at);
+
+// Free-slot searches and the child set-up, which the stage hooks use too.
+// $FC43: X := the highest free slot of 31..16, carry clear; none: carry set, X = 15.
+void func_FC43();
+// $FC53: the same search in Y, X kept.
+void func_FC53();
+// $F846: set up slot Y as a child of slot X with animation A.
+void func_F846();

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "tests/support/stage_tables.h"
+
 namespace stage_cartridge {
 
 StageDataBuilder stage0_data() {
@@ -30,6 +32,7 @@ CartridgeBuilder small_stage() {
     CartridgeBuilder cart;
     stage0_data().put(cart, 0);
     put_stage_bank_table(cart, {0});
+    put_fixed_stage_tables(cart);
 
     // Enemy properties (8 KB bank 0 at $A000, by kind): sprite flags, type, hit attribute,
     // animation, hp, speed index; speeds at $A600/$A700.

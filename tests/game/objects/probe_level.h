@@ -11,6 +11,7 @@
 #include "game/ram.h"
 #include "runtime/kit.h"
 #include "tests/support/harness.h"
+#include "tests/support/stage_data.h"
 
 namespace probe_level {
 
@@ -141,6 +142,7 @@ inline CartridgeBuilder cart_with(const Level& level, const Sets& sets, int stag
     level.put(cart, stage_bank);
     sets.put(cart);
     cart.put(kFixedBank8k, 0xEB82, masks);
+    put_stage_bank_table(cart, {});  // the block pointer maps bank `stage`
     return cart;
 }
 

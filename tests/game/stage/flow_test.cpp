@@ -60,9 +60,8 @@ std::vector<Call> calls_to(uint16_t addr, bool misses = false) {
 
 // ---- task rig -----------------------------------------------------------------------------
 // The flow runs as task 0 under the real scheduler, with the host's NMI step as the frame
-// callback. The column streaming is not translated yet: the callback advances the stream
-// position for every call of it, as the real service does, so that the set-up's column loop
-// runs its course. A run that does not stop within `frame_limit` frames fails.
+// callback. A frame that ends with ppu_column_flag raised queued a column (the NMI performs
+// the list and clears the flag). A run that does not stop within `frame_limit` frames fails.
 struct FrameShot {
     uint8_t frame_counter, oam_index, pal11;
     uint8_t oam[256];
@@ -73,14 +72,8 @@ int g_frame_limit = 0;
 bool g_runaway = false;
 
 void frame_step() {
-    uint32_t before = g_misses_seen;
     drain_misses();
-    for (size_t i = g_calls.size() - (g_misses_seen - before); i < g_calls.size(); ++i) {
-        if (g_calls[i].addr != 0xE4F1) continue;
-        g_column_frames.push_back(g_calls[i].frame);
-        g_ram[stream_column] = (g_ram[stream_column] + 1) & 0x1F;
-        if (g_ram[stream_column] == 0) g_ram[stream_screen] += 1;
-    }
+    if (g_ram[ppu_column_flag] != 0) g_column_frames.push_back(g_nmis);
     FrameShot s{g_ram[frame_counter], g_ram[oam_index], g_ram[palette_buffer + 0x11], {}};
     for (int i = 0; i < 256; ++i) s.oam[i] = g_ram[oam_buffer + i];
     if (g_shots.size() < 4000) g_shots.push_back(s);
@@ -223,6 +216,7 @@ CartridgeBuilder flow_cart() {
     cart.put(30, stage_start_sprites, sprites);
     for (int s = 0; s < 18; ++s) cart.put(30, stage_music_table + s, {static_cast<uint8_t>(0x20 + s)});
     cart.put(30, menu_lock_by_state + 5, {0x80});
+    cart.put(31, 0xE5C3, {0xFF, 0x01});  // the column streaming's step: left, right
     // The player's animation $13 for the object drawer (8 KB bank 26): one frame whose one
     // sprite sits below the y limit, so the player stays in its slot and draws nothing.
     cart.put(26, 0x8013, {0x00}).put(26, 0x8093, {0x88});
@@ -242,6 +236,8 @@ TEST(StageFlow, NewGameSetUpTakesItsFramesThenFirstPassCallsServicesInOrder) {
     Machine m(cart);
     Machine::set_frame_callback(frame_step);
     StandIns stand_ins;
+    // Room 0 does not scroll: the camera goes straight to the exit checks, logged here.
+    ScopedRoutine exit_checks(0xE228, kFixedBank, hook<0xE228>, "exit_checks");
     reset_logs(400);
     g_engine_runs = 0;
     g_stop_at_engine = 1;
@@ -290,11 +286,11 @@ TEST(StageFlow, NewGameSetUpTakesItsFramesThenFirstPassCallsServicesInOrder) {
     EXPECT_EQ(m.ram(room_last_offset), 5);
     EXPECT_EQ(m.ram(stream_screen), 1);
 
-    // The first pass: player, camera, object engine, spawner, the seven hooks (the drawer
-    // that follows them is translated and leaves no miss behind).
+    // The first pass: player, camera (at its exit checks), object engine, spawner, the seven
+    // hooks (the drawer that follows them is translated and leaves no miss behind).
     size_t first = 0;
     while (g_calls[first].addr != 0xCD34) ++first;
-    const uint16_t want[] = {0xCD34, 0xE16A, 0x8000, 0x9C00, 0x0803, 0x0806,
+    const uint16_t want[] = {0xCD34, 0xE228, 0x8000, 0x9C00, 0x0803, 0x0806,
                              0x080F, 0x0809, 0x080C, 0x0800, 0x0812};
     const int banks[][2] = {{-1, -1}, {-1, -1}, {28, 29}, {26, 3}, {9, 3}, {9, 3},
                             {9, 3},   {9, 3},   {9, 3},   {9, 3},  {9, 3}};

@@ -67,8 +67,8 @@ TEST(StageSmoke, RunsSixHundredFramesTheSameWayTwiceAndListsTheFlowsMisses) {
     ASSERT_EQ(b.status, 0);
     EXPECT_NE(a.report.find("\"frames_run\": 600"), std::string::npos) << a.report;
     EXPECT_EQ(a.report, b.report);
-    // The flow reached its set-up (column streaming) and the stage loop (player, camera).
-    for (const char* miss : {"\"$9009\"", "\"$E4F1\"", "\"$CD34\"", "\"$E16A\""})
+    // The flow passed the front end's game start and reached the stage loop (the player).
+    for (const char* miss : {"\"$9009\"", "\"$CD34\""})
         EXPECT_NE(a.report.find(miss), std::string::npos) << miss << " in " << a.report;
 }
 
