@@ -58,9 +58,6 @@ void func_C7F0();
 // $C811: the random step's shift loop from its increment.
 void func_C811();
 
-// $C8A0: map the current stage's level-data bank at $A000 unless screen data is there.
-void func_C8A0();
-
 // $FF90: per-frame sound service.
 void func_FF90();
 

@@ -40,3 +40,6 @@ void func_C83D();
 // $F898: music request (remember the id in music_id, then queue it); $F89A: sound request.
 void func_F898();
 void func_F89A();
+
+// $C8A0: map the current stage's level-data bank at $A000 unless screen data is there.
+void func_C8A0();

@@ -3,6 +3,7 @@
 // point-in-box test behind it.
 #include "game/kernel/kernel.h"
 #include "game/objects/internal.h"
+#include "game/stage/stage.h"
 #include "runtime/kit.h"
 
 namespace {
@@ -440,7 +441,7 @@ l_836A:
     sta_abs(obj_anim + 15);
     lda_imm(kTypeLastBoss);
     sta_abs(obj_type + 15);
-    if (!jsr_addr(0x83AA, 0xE11A)) return;  // special object of slot 14 at the entry point
+    if (!jsr(0x83AA, func_E11A)) return;  // special object of slot 14 at the entry point
 l_83AD:
     clc();
     return rts();

@@ -2,6 +2,7 @@
 // the blank-metatile check of the removable blocks, the block pointer and the screen
 // pointer. All of it is code of func_DBB3_body; the tables at $E89D-$E8B0 between the two
 // segments are data (quarter offsets, name-table addresses of the block rows).
+#include "game/kernel/kernel.h"
 #include "game/ram.h"
 #include "game/stage/internal.h"
 #include "runtime/kit.h"
@@ -18,7 +19,6 @@ constexpr uint16_t metatile_tiles_bl = 0xBD00;
 constexpr uint16_t metatile_tiles_br = 0xBE00;
 constexpr uint16_t metatile_attributes = 0xBF00;
 // Kernel: map the stage's level-data bank (stage_bank_table) at $A000.
-constexpr uint16_t kMapStageBank = 0xC8A0;
 }  // namespace
 
 // $E7F1-$E89C: block decode, blank-metatile check and block pointer.
@@ -131,7 +131,7 @@ l_E881:
     return rts();
 
 l_E882:
-    if (!jsr_addr(0xE882, kMapStageBank)) return;
+    if (!jsr(0xE882, func_C8A0)) return;
 l_E885:
     ldy_zp(block_index);
     lda_imm(0x00);

@@ -7,4 +7,3 @@ PLACEHOLDER(func_CABC);
 // Life loss, restart and stage exits ($CD0C)
 PLACEHOLDER(func_CD0C);
 
-// Camera and horizontal scrolling ($E16A-$E467)

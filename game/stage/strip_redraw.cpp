@@ -24,7 +24,6 @@ constexpr uint16_t kTilesTopRight = 0xBC00;
 constexpr uint16_t kTilesBottomLeft = 0xBD00;
 constexpr uint16_t kTilesBottomRight = 0xBE00;
 
-constexpr uint16_t kC8A0 = 0xC8A0;  // map the stage data bank (kernel)
 constexpr uint8_t kStripSound = 0x1D;
 constexpr uint8_t kStripBank = 0x10;  // 8 KB bank 16
 }  // namespace
@@ -94,7 +93,7 @@ BODY(func_8006_b8_body) {
     case 1: goto l_8009;
     default: break;
     }
-    if (!jsr_addr(0x8006, kC8A0)) return;
+    if (!jsr(0x8006, func_C8A0)) return;
 l_8009:
     // The list's fixed parts: two 2-tile rows and the attribute record.
     lda_imm(0x00);
@@ -195,7 +194,7 @@ ENTRY(func_8009_b8, func_8006_b8_body, 1);
 // $81F3: Y = table entry: redraw the right-hand tile column of four metatiles from the
 // table's address downward, otherwise as $8006 (always maps the stage data bank first).
 ROUTINE(func_81F3_b8) {
-    if (!jsr_addr(0x81F3, kC8A0)) return;
+    if (!jsr(0x81F3, func_C8A0)) return;
     // The list's fixed parts: two 1-tile records and the attribute record.
     lda_absy(kDownTiles);
     sta_abs(ppu_update_buffer);

@@ -14,11 +14,11 @@
 #include "runtime/kit.h"
 #include "tests/support/harness.h"
 #include "tests/support/stage_data.h"
+#include "tests/support/stage_tables.h"
 
 namespace drawing_test {
 
 constexpr int kStageBank = 5;   // 8 KB bank of the level data
-constexpr int kFixedHigh = 31;  // $E000-$FFFF
 constexpr uint8_t kStackTop = 0xBF;
 
 // Level data whose metatile attributes vary (palette bits and terrain types), so that each
@@ -36,9 +36,7 @@ inline CartridgeBuilder drawing_cart(const StageDataBuilder& data) {
     CartridgeBuilder cart;
     data.put(cart, kStageBank);
     put_stage_bank_table(cart, std::vector<uint8_t>(0x20, kStageBank));
-    cart.put(kFixedHigh, 0xE89D, {0x00, 0x02, 0x08, 0x0A});  // quarter -> first tile offset
-    cart.put(kFixedHigh, 0xEB82, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
-    cart.put(kFixedHigh, 0xF030, {0x03, 0x07, 0x0B, 0x0F});  // block column -> first tile
+    put_drawing_tables(cart);  // quarter offsets, removed-block bits, draw-step columns
     return cart;
 }
 

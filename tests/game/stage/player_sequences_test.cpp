@@ -318,13 +318,8 @@ TEST(ScrollIn, ScrollTraceWithTheFollowers) {
 }
 
 // The whole sequence: 17 frames of screen drawing (the draw step queues a part of the
-// screen per call and is done after its 17th), then the 27 frames of the scroll. Runs once
-// the screen drawing is translated.
+// screen per call and is done after its 17th), then the 27 frames of the scroll.
 TEST(ScrollIn, SeventeenDrawFramesThenTheScroll) {
-    for (const char* name : {"func_E8B4", "func_EF8C"}) {
-        const RoutineEntry* e = runtime_find_routine(name);
-        if (e == nullptr || e->placeholder) GTEST_SKIP() << name << " is not translated yet";
-    }
     Rig r;
     r.m.set_ram(menu_nt_hi, {0x2A});
     r.m.set_ram(player_state, {0x15});

@@ -13,6 +13,7 @@
 #include "tests/support/cartridge.h"
 #include "tests/support/harness.h"
 #include "tests/support/stage_data.h"
+#include "tests/support/stage_tables.h"
 
 namespace scroll_rig {
 
@@ -43,8 +44,7 @@ inline CartridgeBuilder cart(const StageDataBuilder& d) {
     for (uint8_t b : kResumeScroll) tables.push_back(b);
     for (uint8_t b : kResumeColumn) tables.push_back(b);
     c.put(31, 0xE5C3, tables);
-    // The block decoder's quarter offsets in the 4 x 4 tile buffer (tl, tr, bl, br).
-    c.put(31, 0xE89D, {0x00, 0x02, 0x08, 0x0A});
+    put_drawing_tables(c);
     return c;
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/policy.h"
 #include "tests/support/harness.h"
 #include "tests/support/stage_data.h"
+#include "tests/support/stage_tables.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ constexpr uint16_t kSiteSplit = 0xCB31;
 constexpr uint16_t kSiteSecondBg = 0xCB34;
 
 uint8_t obj(uint16_t field, int slot) { return g_ram[field + slot]; }
-
-bool is_placeholder(const char* name) {
-    const RoutineEntry* e = runtime_find_routine(name);
-    return e != nullptr && e->placeholder;
-}
 
 // Dispatch misses logged since `mark` (a value of g_miss_count_any), oldest first.
 std::vector<MissRecord> misses_since(uint32_t mark) {
@@ -60,8 +56,7 @@ struct Rig {
     void boot(int stage_no, int screen) {
         sd.put(cart, stage_no);
         put_stage_bank_table(cart, {});
-        cart.put(31, 0xE89D, {0x00, 0x02, 0x08, 0x0A});  // the block decoder's quarter offsets
-        cart.put(31, 0xF030, {0x03, 0x07, 0x0B, 0x0F});  // the screen draw's block columns
+        put_drawing_tables(cart);
         m = std::make_unique<Machine>(cart);
         g_ram[stage] = static_cast<uint8_t>(stage_no);
         g_ram[camera_screen] = static_cast<uint8_t>(screen);
@@ -493,27 +488,10 @@ TEST(StageHooks, TileAnimationCountersClearAwayFromItsScreens) {
 
 // ---- block queueing through $EEAB ------------------------------------------------------------
 
-// The hooks queue a block with func_EEAB. While that writer is not translated it is a dispatch
-// miss and the inputs the hook gave it are still in place; once it is, its whole record list
-// is the block's: four tile rows at the block's place in name table $2000, its attribute.
+// The hooks queue a block with func_EEAB: its whole record list is the block's, four tile
+// rows at the block's place in name table $2000 and its attribute.
 void expect_block_queued(const Rig& rig, uint32_t mark, uint8_t index, int layout, int block_id) {
-    if (is_placeholder("func_EEAB")) {
-        bool called = false;
-        for (const MissRecord& r : misses_since(mark)) {
-            if (r.address != 0xEEAB) continue;
-            called = true;
-            if (layout >= 0) {
-                EXPECT_EQ(r.y, layout);
-            }
-        }
-        EXPECT_TRUE(called);
-        EXPECT_EQ(g_ram[block_index], index);
-        EXPECT_EQ(g_ram[tmp_10], 0);
-        if (block_id >= 0) {
-            EXPECT_EQ(g_ram[tmp_11], block_id);
-        }
-        return;
-    }
+    EXPECT_TRUE(misses_since(mark).empty()) << "the writer and what it calls all ran";
     int blk = block_id >= 0 ? block_id : rig.sd.block_at(layout, index);
     int row = index >> 3, col = index & 7;
     uint8_t hi = static_cast<uint8_t>(0x20 + (row >> 1));
@@ -705,33 +683,6 @@ TEST(StageHooks, SecondBackgroundDrawsLayoutThirtyOneIntoNameTableTwoThousandEig
     Rig rig;
     rig.boot(8, 0x15);
     g_ram[obj_type + 31] = 0xFC;
-    if (is_placeholder("func_EF8C")) {
-        // The draw services are not translated yet: the hook's own part.
-        struct Case {
-            uint8_t done;
-            bool finished;
-        };
-        for (const Case c : {Case{0x00, true}, Case{0x05, false}}) {
-            SCOPED_TRACE(int(c.done));
-            g_ram[screen_mode] = 0;
-            g_ram[screen_draw_done] = c.done;
-            uint32_t mark = g_miss_count_any;
-            rig.run(kSiteSecondBg, 0x8012);
-            std::vector<uint16_t> called;
-            std::vector<uint8_t> a_in;
-            for (const MissRecord& r : misses_since(mark)) {
-                called.push_back(r.address);
-                a_in.push_back(r.a);
-            }
-            if (is_placeholder("func_E8B4") && is_placeholder("func_EF8C")) {
-                EXPECT_EQ(called, std::vector<uint16_t>({0xE8B4, 0xEF8C}));
-                EXPECT_EQ(a_in.front(), 0x1F);
-            }
-            EXPECT_EQ(g_ram[tmp_10], 0x08);
-            EXPECT_EQ(g_ram[screen_mode], c.finished ? 3 : 0);
-        }
-        return;
-    }
     // The 17th step completes the screen; slot 31 must keep type $FC meanwhile.
     for (int frame = 1; frame <= 17; ++frame) {
         EXPECT_EQ(g_ram[screen_mode], 0) << frame;
