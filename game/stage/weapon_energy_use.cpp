@@ -1,7 +1,8 @@
 // The player's weapon-energy use ($DECE-$DF1A, code of func_DBB3_body): each use of a weapon
 // is counted and every few uses the weapon loses energy units. Its use tables follow at $DF1B.
 // The player's own routines enter this code at $DECE, $DED0 and $DED8; the body is entered at
-// $DEDC and $DF0C.
+// $DEDC and $DF0C. The player's per-shot routine (func_DECE_body, with its labels $DED0 and
+// $DED8) is this segment: its entries are selectors of func_DBB3_body.
 #include "game/kernel/kernel.h"
 #include "game/objects/objects.h"
 #include "game/ram.h"
@@ -21,13 +22,17 @@ constexpr uint16_t weapon_uses_per_drain = 0xDF27;   // per weapon: uses counted
 // object X, state 0). Y = weapon on return, X kept.
 SEGMENT(weapon_energy_segment, 0xDECE) {
     switch (at) {
+    case 0xDECE: goto l_DECE;
+    case 0xDED0: goto l_DED0;
+    case 0xDED8: goto l_DED8;
     case 0xDEDC: goto l_DEDC;
     case 0xDF0C: goto l_DF0C;
     default: return segment_miss(at);
     }
+l_DECE:
     lda_zp(weapon);
-    cmp_imm(0x06);  // $DED0
-
+l_DED0:
+    cmp_imm(0x06);
     if (bcc()) goto l_DED8;
     and_imm(0x01);
     if (bne()) goto l_DF1A;
@@ -69,5 +74,8 @@ l_DF15:
 l_DF1A:
     return rts();
 }
+ENTRY(func_DECE, func_DBB3_body, 236);
+ENTRY(func_DED0, func_DBB3_body, 237);
+ENTRY(func_DED8, func_DBB3_body, 238);
 ENTRY(func_DEDC, func_DBB3_body, 251);
 ENTRY(func_DF0C, func_DBB3_body, 244);

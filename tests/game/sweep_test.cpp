@@ -113,6 +113,24 @@ const Listed kListed[] = {
     {"func_C8D0", "func_CB94", kNeverReturns, true, "game flow: task 0's loop, never returns"},
     {"func_CBA7", "func_CBA9", kHandsOver, false, "game flow's exit: jumps to the front end's stage start"},
     {"func_CBB1", "func_CC03", kNeverReturns, true, "game flow: task 0's loop, never returns"},
+    {"func_CD34", "func_CD8D", kHandsOver, false, "player update: jumps to the handler that player_state_table names"},
+    {"func_CDF0", "func_CE1B", kFixedEffect, false, "platform carry past its pushes: pulls the speed and facing pushed at its head"},
+    {"func_CE36", "func_CEA0", kHandsOver, false, "ground handler: jumps through support_handler_table; fires through the weapon's fire routine"},
+    {"func_CEAD", "func_CEEB", kHandsOver, false, "jump start and walking phase: air control or the shoot tail fire through the weapon's fire routine"},
+    {"func_CF0A", "func_CF2F", kHandsOver, false, "walking start: the shoot tail fires through the weapon's fire routine"},
+    {"func_CF4B", "func_CF59", kHandsOver, false, "standing and the shoot tail: fire through the weapon's fire routine"},
+    {"func_CF7B", "func_CFDF", kHandsOver, false, "flight handler: jumps to the jump start, fires through the weapon's fire routine; entries past its push pull the held bits"},
+    {"func_D007", "func_D0D1", kHandsOver, false, "vertical step: air control fires through the weapon's fire routine; entries past its PHP pull a caller byte"},
+    {"func_D0DA", "func_D0F9", kHandsOver, false, "weapon fire: jumps to the routine the weapon's fire table names"},
+    {"func_D371", nullptr, kFixedEffect, false, "pose raise past its push of A: pulls the caller's byte"},
+    {"func_D380", "func_D385", kFixedEffect, false, "pose lower past its push of A: pulls the caller's byte"},
+    {"func_D49F", "func_D4A3", kFixedEffect, false, "ladder grab: inside its PHP/PLP window, pulls the caller's byte"},
+    {"func_D4D1", "func_D4D5", kFixedEffect, false, "ladder grab from above: inside its PHP/PLP window, pulls the caller's byte"},
+    {"func_D522", "func_D52C", kFixedEffect, false, "climb: inside its PHA/PLA window, pulls the caller's byte"},
+    {"func_D613", "func_D69D", kHandsOver, false, "held state: jumps to the jump start and the steering tail, which fire through the weapon's fire routine; entries past the y-speed pushes pull them"},
+    {"func_D732", nullptr, kFixedEffect, false, "hurt tail: pulls the sprite flags pushed before the jump to it"},
+    {"func_D858", "func_D917", kHandsOver, false, "carrier form: fires through the weapon's fire routine; $D917 pulls the animation pushed before it"},
+    {"func_D991", "func_D9AD", kHandsOver, false, "push-back: pushes the facing and runs on into its restore, which pulls it; entries past the push pull it"},
     {"func_DBB3", nullptr, kHandsOver, false, "the operand byte read as a BMI aimed inside an instruction at $DC15: a miss that ends the routine without RTS"},
     {"func_DDCC", nullptr, kYields, true, "stage entry: frame waits; its OAM clear loops for ever on an unaligned oam_index"},
     {"func_EE16", "func_EE2D", kFixedEffect, false, "push out up past its push of tmp_11: pulls it"},
@@ -245,6 +263,11 @@ CartridgeBuilder random_cartridge() {
     CartridgeBuilder cart;
     uint64_t s = 0x5EED;
     for (uint8_t& b : cart.prg()) b = static_cast<uint8_t>(splitmix(s));
+    // Every ROM's player state table names handlers: here all 22 are the update's closing
+    // RTS ($CE35), so the stage loop's player pass returns instead of jumping at random.
+    cart.put(30, 0xCD9A, std::vector<uint8_t>(22, 0x35)).put(30, 0xCDB0, std::vector<uint8_t>(22, 0xCE));
+    // Likewise the weapons' fire-routine table ($D303 low bytes, $D30F high bytes, 12 weapons).
+    cart.put(30, 0xD303, std::vector<uint8_t>(12, 0x35)).put(30, 0xD30F, std::vector<uint8_t>(12, 0xCE));
     return cart;
 }
 
@@ -269,6 +292,7 @@ void seed_machine(const CartridgeBuilder& cart, const RoutineEntry& e, int seed)
     Machine::set_frame_callback(count_frame);
     uint64_t s = name_hash(e.name) ^ static_cast<uint64_t>(seed) * 0x100000001ull;
     for (uint8_t& b : g_ram) b = static_cast<uint8_t>(splitmix(s));
+    g_ram[weapon] %= 12;  // the game keeps the selected weapon in 0-11
     // Half the runs have the routine's own 16 KB bank mapped.
     uint64_t r = splitmix(s);
     if (e.bank >= 0 && seed % 2 == 0) g_machine->map_prg(e.bank * 2, e.bank * 2 + 1);

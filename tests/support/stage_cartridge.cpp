@@ -33,6 +33,9 @@ CartridgeBuilder small_stage() {
     stage0_data().put(cart, 0);
     put_stage_bank_table(cart, {0});
     put_fixed_stage_tables(cart);
+    // Player state table (fixed bank, low bytes at $CD9A, high at $CDB0): every state's
+    // handler is the player update's own closing RTS at $CE35, a player that stands still.
+    cart.put(30, 0xCD9A, std::vector<uint8_t>(22, 0x35)).put(30, 0xCDB0, std::vector<uint8_t>(22, 0xCE));
 
     // Enemy properties (8 KB bank 0 at $A000, by kind): sprite flags, type, hit attribute,
     // animation, hp, speed index; speeds at $A600/$A700.

@@ -216,6 +216,8 @@ CartridgeBuilder flow_cart() {
     cart.put(30, stage_start_sprites, sprites);
     for (int s = 0; s < 18; ++s) cart.put(30, stage_music_table + s, {static_cast<uint8_t>(0x20 + s)});
     cart.put(30, menu_lock_by_state + 5, {0x80});
+    // Every player state's handler is the player update's own closing RTS at $CE35.
+    cart.put(30, 0xCD9A, std::vector<uint8_t>(22, 0x35)).put(30, 0xCDB0, std::vector<uint8_t>(22, 0xCE));
     cart.put(31, 0xE5C3, {0xFF, 0x01});  // the column streaming's step: left, right
     // The player's animation $13 for the object drawer (8 KB bank 26): one frame whose one
     // sprite sits below the y limit, so the player stays in its slot and draws nothing.
@@ -238,6 +240,8 @@ TEST(StageFlow, NewGameSetUpTakesItsFramesThenFirstPassCallsServicesInOrder) {
     StandIns stand_ins;
     // Room 0 does not scroll: the camera goes straight to the exit checks, logged here.
     ScopedRoutine exit_checks(0xE228, kFixedBank, hook<0xE228>, "exit_checks");
+    // The player update's jump to the state handler, logged as the player's pass.
+    ScopedRoutine player_handler(0xCE35, kFixedBank, hook<0xCE35>, "player_handler");
     reset_logs(400);
     g_engine_runs = 0;
     g_stop_at_engine = 1;
@@ -258,7 +262,7 @@ TEST(StageFlow, NewGameSetUpTakesItsFramesThenFirstPassCallsServicesInOrder) {
     for (size_t i = 1; i < g_column_frames.size(); ++i)
         EXPECT_EQ(g_column_frames[i], g_column_frames[i - 1] + 1);
     // One frame, 16 of fade-in and 60 of start display before the first pass.
-    std::vector<Call> player = calls_to(0xCD34, true);
+    std::vector<Call> player = calls_to(0xCE35);
     ASSERT_GE(player.size(), 1u);
     EXPECT_EQ(player[0].frame, g_column_frames.back() + 1 + 1 + 16 + 60);
     EXPECT_EQ(player[0].frame, f0 + 127);
@@ -289,8 +293,8 @@ TEST(StageFlow, NewGameSetUpTakesItsFramesThenFirstPassCallsServicesInOrder) {
     // The first pass: player, camera (at its exit checks), object engine, spawner, the seven
     // hooks (the drawer that follows them is translated and leaves no miss behind).
     size_t first = 0;
-    while (g_calls[first].addr != 0xCD34) ++first;
-    const uint16_t want[] = {0xCD34, 0xE228, 0x8000, 0x9C00, 0x0803, 0x0806,
+    while (g_calls[first].addr != 0xCE35) ++first;
+    const uint16_t want[] = {0xCE35, 0xE228, 0x8000, 0x9C00, 0x0803, 0x0806,
                              0x080F, 0x0809, 0x080C, 0x0800, 0x0812};
     const int banks[][2] = {{-1, -1}, {-1, -1}, {28, 29}, {26, 3}, {9, 3}, {9, 3},
                             {9, 3},   {9, 3},   {9, 3},   {9, 3},  {9, 3}};

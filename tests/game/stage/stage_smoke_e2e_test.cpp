@@ -25,7 +25,11 @@ struct SmokeRun {
 
 // Runs the binary in a scratch directory of its own (the miss log is written there).
 SmokeRun smoke(const std::string& dir, const std::string& tag, const std::string& env) {
-    std::string cart = CartridgeBuilder().write(dir + "/cart.nes");
+    // Blank but for the player state table: every state's handler is the player update's
+    // closing RTS at $CE35, so the stage loop's player pass returns.
+    CartridgeBuilder builder;
+    builder.put(30, 0xCD9A, std::vector<uint8_t>(22, 0x35)).put(30, 0xCDB0, std::vector<uint8_t>(22, 0xCE));
+    std::string cart = builder.write(dir + "/cart.nes");
     std::string out = dir + "/" + tag + ".json";
     std::string cmd = "cd " + dir + " && " + env + " " BRIVANTIS_BINARY " " + cart +
                       " --smoke 600 --smoke-output " + out + " > " + dir + "/" + tag + ".log 2>&1";
@@ -67,8 +71,9 @@ TEST(StageSmoke, RunsSixHundredFramesTheSameWayTwiceAndListsTheFlowsMisses) {
     ASSERT_EQ(b.status, 0);
     EXPECT_NE(a.report.find("\"frames_run\": 600"), std::string::npos) << a.report;
     EXPECT_EQ(a.report, b.report);
-    // The flow passed the front end's game start and reached the stage loop (the player).
-    for (const char* miss : {"\"$9009\"", "\"$CD34\""})
+    // The flow passed the front end's game start (the stage loop's own player pass is
+    // translated and, with the cartridge's state table, misses nothing).
+    for (const char* miss : {"\"$9009\""})
         EXPECT_NE(a.report.find(miss), std::string::npos) << miss << " in " << a.report;
 }
 
