@@ -17,6 +17,7 @@ BODY(func_D6AB_body) {
     switch (entry) {
     case 1: goto l_D6AE;
     case 2: goto l_D6B9;
+    case 3: goto l_D732;
     default: break;
     }
     lda_absx(obj_anim);
@@ -125,41 +126,6 @@ ENTRY(func_D6AB, func_D6AB_body, 0);
 ENTRY(func_D6AE, func_D6AB_body, 1);
 ENTRY(func_D6B9, func_D6AB_body, 2);
 
-// $D732: the hurt handler's tail as a routine of its own: the spark's x := the player's, the
-// sprite flags pulled from the stack (its caller pushed them), then the frame-9 end.
-ROUTINE(func_D732) {
-    lda_abs(obj_x);
-    sta_abs(obj_x + spark);
-    lda_abs(obj_x_screen);
-    sta_abs(obj_x_screen + spark);
-    pla();
-    sta_absx(obj_sprite_flags);
-    lda_absx(obj_anim_frame);
-    cmp_imm(0x09);
-    if (bne()) goto l_D774;
-    lda_zp(hurt_prev_anim);
-    cmp_imm(0x10);
-    if (beq()) goto l_D753;
-    cmp_imm(0xD9);
-    if (bcc()) goto l_D756;
-l_D753:
-    if (!jsr(0xD753, func_F835)) return;
-l_D756:
-    lda_zp(hurt_prev_anim);
-    ldy_imm(0x02);
-    cmp_imm(0x10);
-    if (beq()) goto l_D766;
-    ldy_imm(0x08);
-    cmp_imm(0xD9);
-    if (bcs()) goto l_D766;
-    ldy_imm(0x00);
-l_D766:
-    sty_zp(player_state);
-    lda_imm(0x3C);
-    sta_zp(invuln_timer);
-    lda_absx(obj_anim_timer);
-    ora_imm(0x80);
-    sta_absx(obj_anim_timer);
-l_D774:
-    return rts();
-}
+// $D732: the handler's tail entered on its own: the spark's x := the player's, the sprite
+// flags pulled from the stack (its caller pushed them), then the frame-9 end.
+ENTRY(func_D732, func_D6AB_body, 3);
