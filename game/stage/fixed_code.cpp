@@ -3,7 +3,7 @@
 // transitions, the column and row streaming, the level-data decoding and the background
 // probes, one after the other. Each topic keeps its code in a segment of its own file; this
 // file holds the body's entry-label table (selector -> address), the table of segments and
-// the dispatcher that enters the segment holding an address.
+// the dispatcher that enters the segment holding a selector's label.
 #include <array>
 #include <cstddef>
 
@@ -190,13 +190,6 @@ constexpr LabelAt kDBB3Labels[] = {
 
 constexpr int kMaxSelector = 512;
 
-constexpr std::array<uint16_t, kMaxSelector> label_index() {
-    std::array<uint16_t, kMaxSelector> index{};
-    for (const LabelAt& l : kDBB3Labels) index[static_cast<std::size_t>(l.selector)] = l.addr;
-    return index;
-}
-constexpr std::array<uint16_t, kMaxSelector> kLabelOfSelector = label_index();
-
 constexpr bool selectors_unique() {
     for (std::size_t i = 0; i < std::size(kDBB3Labels); ++i) {
         if (kDBB3Labels[i].selector < 0 || kDBB3Labels[i].selector >= kMaxSelector) return false;
@@ -234,6 +227,42 @@ constexpr Segment kSegments[] = {
     {0xEB0C, 0xEB23, probe_prologue_segment},
 };
 
+// Each selector's label and the segment that holds it, worked out at compile time, so that
+// entering the body is two table reads.
+struct Entry {
+    uint16_t at;
+    void (*code)(uint16_t at);
+};
+
+constexpr std::array<Entry, kMaxSelector> entry_index() {
+    std::array<Entry, kMaxSelector> index{};
+    for (const LabelAt& l : kDBB3Labels) {
+        for (const Segment& seg : kSegments) {
+            if (l.addr >= seg.first && l.addr <= seg.last) {
+                index[static_cast<std::size_t>(l.selector)] = Entry{l.addr, seg.code};
+            }
+        }
+    }
+    return index;
+}
+constexpr std::array<Entry, kMaxSelector> kEntryOfSelector = entry_index();
+
+constexpr bool every_label_in_a_segment() {
+    for (const LabelAt& l : kDBB3Labels) {
+        if (kEntryOfSelector[static_cast<std::size_t>(l.selector)].code == nullptr) return false;
+    }
+    return true;
+}
+static_assert(every_label_in_a_segment(), "a label of func_DBB3_body lies in no segment");
+
+// Enters the segment that holds the label of `selector`.
+void fixed_code(int selector) {
+    if (selector < 0 || selector >= kMaxSelector) segment_miss(static_cast<uint16_t>(selector));
+    const Entry& e = kEntryOfSelector[static_cast<std::size_t>(selector)];
+    if (e.code == nullptr) segment_miss(static_cast<uint16_t>(selector));
+    e.code(e.at);
+}
+
 }  // namespace
 
 // $DBB3: the byte at $DBB3 is the operand of the player code's last store ($30); read as an
@@ -250,21 +279,7 @@ l_DBB3:
     return fall_into(0xDBB5);
 }
 
-void fixed_code(uint16_t at) {
-    for (const Segment& s : kSegments) {
-        if (at >= s.first && at <= s.last) return s.code(at);
-    }
-    segment_miss(at);
-}
-
-uint16_t fixed_code_label(int selector) {
-    if (selector < 0 || selector >= kMaxSelector || kLabelOfSelector[static_cast<std::size_t>(selector)] == 0) {
-        segment_miss(static_cast<uint16_t>(selector));
-    }
-    return kLabelOfSelector[static_cast<std::size_t>(selector)];
-}
-
 // $DBB3-$EC11: the fixed-bank code of the stage entry, the sequences, the camera, the rooms,
 // the streaming, the level-data decoding and the probes, entered at one of its labels.
-BODY(func_DBB3_body) { fixed_code(fixed_code_label(entry)); }
+BODY(func_DBB3_body) { fixed_code(entry); }
 ENTRY(func_DBB3, func_DBB3_body, 0);

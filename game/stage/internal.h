@@ -37,10 +37,7 @@ void func_CCF1();
 void func_E16A();  // camera
 
 // ---- func_DBB3_body: the fixed-bank code $DBB3-$EC11 in segments -------------------------
-// Enters the segment that holds label `at` (fixed_code.cpp keeps the table of segments).
-void fixed_code(uint16_t at);
-// The address of entry selector `selector` of func_DBB3_body.
-uint16_t fixed_code_label(int selector);
+// (fixed_code.cpp keeps the body's label table and the table of segments.)
 // Segments, each in the file of its topic (first address in the name's comment).
 void stage_clear_head_segment(uint16_t at);  // $DBB3
 

@@ -1,10 +1,7 @@
 // Test fixture for code that probes the background: a level in a stage's data bank, probe
-// sets in the fixed bank and a rig that calls routines with a JSR. While the stage code's
-// screen and block pointer routines are untranslated, stand-ins that read the same level
-// data through the bus take their addresses.
+// sets in the fixed bank and a rig that calls routines with a JSR.
 #pragma once
 #include <map>
-#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -17,29 +14,6 @@ namespace probe_level {
 
 constexpr uint8_t kStackTop = 0xBF;
 constexpr int kFixedBank8k = 31;
-
-// E8B1 stand-in: screen_ptr := $AF00 + 64 x screen_map[Y].
-inline void screen_pointer_stand_in() {
-    uint16_t p = static_cast<uint16_t>(0xAF00 + 64 * nes_read(static_cast<uint16_t>(0xAA00 + g_cpu.Y)));
-    nes_write(screen_ptr, static_cast<uint8_t>(p));
-    nes_write(screen_ptr + 1, static_cast<uint8_t>(p >> 8));
-    rts();
-}
-// E882 stand-in: tmp_00/01 := $B700 + 4 x layout byte block_index; Y := block_index.
-inline void block_pointer_stand_in() {
-    uint8_t b = nes_read(block_index);
-    uint16_t layout = static_cast<uint16_t>(nes_read(screen_ptr) | nes_read(screen_ptr + 1) << 8);
-    uint16_t p = static_cast<uint16_t>(0xB700 + 4 * nes_read(static_cast<uint16_t>(layout + b)));
-    nes_write(tmp_00, static_cast<uint8_t>(p));
-    nes_write(tmp_01, static_cast<uint8_t>(p >> 8));
-    g_cpu.Y = b;
-    rts();
-}
-
-inline bool is_placeholder(const char* name) {
-    const RoutineEntry* e = runtime_find_routine(name);
-    return e && e->placeholder;
-}
 
 // A level: terrain types at metatiles (screen, metatile column 0-15, metatile row 0-15);
 // everything else is metatile 0 of type 0. Each typed metatile gets its own id and each
@@ -107,8 +81,6 @@ struct Sets {
 
 struct Rig {
     explicit Rig(const CartridgeBuilder& cart) : m(cart) {
-        if (is_placeholder("func_E8B1")) e8b1.emplace(0xE8B1, kFixedBank, screen_pointer_stand_in, "func_E8B1");
-        if (is_placeholder("func_E882")) e882.emplace(0xE882, kFixedBank, block_pointer_stand_in, "func_E882");
         m.map_prg(0, 5);
         g_ram[prg_r6] = 0;
         g_ram[prg_r7] = 5;
@@ -132,7 +104,6 @@ struct Rig {
         return jsr(0xC000, fn);
     }
     Machine m;
-    std::optional<ScopedRoutine> e8b1, e882;  // removed in reverse order
 };
 
 inline CartridgeBuilder cart_with(const Level& level, const Sets& sets, int stage_bank,
