@@ -232,6 +232,7 @@ constexpr Segment kSegments[] = {
 struct Entry {
     uint16_t at;
     void (*code)(uint16_t at);
+    bool found;
 };
 
 constexpr std::array<Entry, kMaxSelector> entry_index() {
@@ -239,7 +240,7 @@ constexpr std::array<Entry, kMaxSelector> entry_index() {
     for (const LabelAt& l : kDBB3Labels) {
         for (const Segment& seg : kSegments) {
             if (l.addr >= seg.first && l.addr <= seg.last) {
-                index[static_cast<std::size_t>(l.selector)] = Entry{l.addr, seg.code};
+                index[static_cast<std::size_t>(l.selector)] = Entry{l.addr, seg.code, true};
             }
         }
     }
@@ -249,7 +250,7 @@ constexpr std::array<Entry, kMaxSelector> kEntryOfSelector = entry_index();
 
 constexpr bool every_label_in_a_segment() {
     for (const LabelAt& l : kDBB3Labels) {
-        if (kEntryOfSelector[static_cast<std::size_t>(l.selector)].code == nullptr) return false;
+        if (!kEntryOfSelector[static_cast<std::size_t>(l.selector)].found) return false;
     }
     return true;
 }
@@ -259,7 +260,7 @@ static_assert(every_label_in_a_segment(), "a label of func_DBB3_body lies in no 
 void fixed_code(int selector) {
     if (selector < 0 || selector >= kMaxSelector) segment_miss(static_cast<uint16_t>(selector));
     const Entry& e = kEntryOfSelector[static_cast<std::size_t>(selector)];
-    if (e.code == nullptr) segment_miss(static_cast<uint16_t>(selector));
+    if (!e.found) segment_miss(static_cast<uint16_t>(selector));
     e.code(e.at);
 }
 
