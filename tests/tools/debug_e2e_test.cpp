@@ -1,12 +1,7 @@
 // The debug commands against the real program: it runs a synthetic cartridge in a window
 // (the X server comes from the test command) with the dummy audio driver, and a client on
 // 127.0.0.1:4372 inspects it, drives player 1, steps and finally quits it.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/debug_client.h"
 #include "tests/host/process_util.h"
 #include "tests/support/cartridge.h"
 
@@ -22,80 +18,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kPort = 4372;
-
-// One client connection with a line reader; every read gives up after 10 seconds.
-class Client {
-public:
-    bool connect_within(double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            fd_ = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(kPort);
-            if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-                timeval tv{10, 0};
-                setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-                return true;
-            }
-            close(fd_);
-            fd_ = -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    ~Client() {
-        if (fd_ >= 0) close(fd_);
-    }
-
-    void send_text(const std::string& text) {
-        ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
-    }
-    // The next line; empty when none came in time.
-    std::string line() {
-        for (;;) {
-            const size_t nl = pending_.find('\n');
-            if (nl != std::string::npos) {
-                std::string l = pending_.substr(0, nl);
-                pending_.erase(0, nl + 1);
-                return l;
-            }
-            char buf[4096];
-            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
-            if (n <= 0) return "";
-            pending_.append(buf, static_cast<size_t>(n));
-        }
-    }
-    json next() {
-        const std::string l = line();
-        json j = json::parse(l, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << "not JSON: " << l;
-        return j;
-    }
-    json ask(const std::string& request) {
-        send_text(request + "\n");
-        return next();
-    }
-
-private:
-    int fd_ = -1;
-    std::string pending_;
-};
-
-std::string wait_for_output(Child& c, const std::string& text, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string out = c.out_so_far();
-        if (out.find(text) != std::string::npos || !c.alive()) return out;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return c.out_so_far();
-}
-
 // Waits (bounded) until the history holds frame `f`.
-bool wait_for_frame(Client& c, long long f) {
+bool wait_for_frame(DebugClient& c, long long f) {
     for (int i = 0; i < 300; ++i) {
         json h = c.ask(R"({"cmd":"history","id":1})");
         if (!h.contains("newest")) return false;
@@ -106,7 +30,7 @@ bool wait_for_frame(Client& c, long long f) {
 }
 
 // Player-1 byte recorded for frame f.
-int buttons_of(Client& c, long long f) {
+int buttons_of(DebugClient& c, long long f) {
     json j = c.ask(R"({"cmd":"get_frame","id":2,"frame":)" + std::to_string(f) + "}");
     if (!j.contains("buttons1")) return -1;
     return static_cast<int>(std::strtol(j["buttons1"].get<std::string>().c_str(), nullptr, 16));
@@ -114,7 +38,7 @@ int buttons_of(Client& c, long long f) {
 
 // Sends `frame` and the request in one packet, so that both are handled in the same poll;
 // returns the frame that handled them and the request's reply.
-long long frame_and(Client& c, const std::string& request, json* reply) {
+long long frame_and(DebugClient& c, const std::string& request, json* reply) {
     c.send_text("{\"cmd\":\"frame\",\"id\":90}\n" + request + "\n");
     json f = c.next();
     *reply = c.next();
@@ -131,8 +55,8 @@ TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
     if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
         GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
 
-    Client c;
-    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kPort;
+    DebugClient c;
+    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kDebugPort;
 
     // A few inspection commands, in both request forms.
     json j = c.ask("ping");
@@ -212,8 +136,8 @@ TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
     const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
     if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
         GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
-    Client c;
-    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kPort;
+    DebugClient c;
+    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kDebugPort;
 
     json help = c.ask(R"({"cmd":"help","id":1})");
     ASSERT_EQ(help["commands"].size(), 38u);
@@ -281,8 +205,8 @@ TEST(DebugE2EControl, HostileNumbersAndBytesLeaveTheProgramRunning) {
     const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
     if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
         GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
-    Client c;
-    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kPort;
+    DebugClient c;
+    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kDebugPort;
 
     for (const char* addr : {R"("7FFFFFFFFFFFFFFF")", R"("FFFFFFFFFFFFFFFFFFFF")", "99999999999999999999"}) {
         EXPECT_EQ(c.ask(std::string(R"({"cmd":"read_chr","id":3,"addr":)") + addr + R"(,"len":16})"),

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
+#include "game/hw.h"
 #include "game/ram.h"
+#include "nes/mapper.h"
 #include "runtime/kit.h"
 #include "tests/game/player/state_rig.h"
 #include "tests/support/stage_tables.h"
+#include "tests/support/temp_dir.h"
+#include "tools/savestate.h"
 
 void func_D929();
 void func_D942();
@@ -135,6 +140,23 @@ TEST(BossMeterWait, StageSixteenDrawsTheScreenFirst) {
     ASSERT_TRUE(rig.tick());
     EXPECT_EQ(g_ram[boss_energy], 0x81);
     EXPECT_EQ(g_ram[screen_draw_done], 0x00);
+}
+
+// The screen's start writes the mirroring register through the bus: the mapper switches to
+// vertical mirroring, and a save state taken afterwards brings it back after a change.
+TEST(BossMeterWait, StageSixteenMirroringReachesTheMapperAndItsSaveState) {
+    MeterRig rig(floor_level(), 0x10);
+    nes_write(MMC3_MIRRORING, 0x01);
+    ASSERT_EQ(mapper_get_mirroring(), kMirrorHorizontal);
+    ASSERT_TRUE(rig.tick());
+    EXPECT_EQ(mapper_get_mirroring(), kMirrorVertical);
+    TempDir dir("meter_state");
+    const std::string path = dir.file("after.sav");
+    ASSERT_EQ(savestate_save(path.c_str()), 1);
+    nes_write(MMC3_MIRRORING, 0x01);
+    ASSERT_EQ(mapper_get_mirroring(), kMirrorHorizontal);
+    ASSERT_EQ(savestate_load(path.c_str()), 1);
+    EXPECT_EQ(mapper_get_mirroring(), kMirrorVertical);
 }
 
 // menu_nt_hi already $26 from an earlier frame: only the remaining steps are drawn, the
