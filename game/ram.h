@@ -168,6 +168,26 @@ constexpr uint16_t water_flag = 0x00BA;
 constexpr uint16_t sound_flags = 0x00C0;
 constexpr uint16_t sound_data_ptr = 0x00C1;  // $C1-$C2
 constexpr uint16_t sound_work = 0x00C3;  // $C3-$D8
+constexpr uint16_t sound_param = 0x00C3;
+constexpr uint16_t sound_temp = 0x00C4;
+constexpr uint16_t instrument_ptr = 0x00C5;  // $C5-$C6
+constexpr uint16_t tempo_ticks = 0x00C7;
+constexpr uint16_t tempo_accum = 0x00C8;
+constexpr uint16_t tempo_whole = 0x00C9;
+constexpr uint16_t tempo_fraction = 0x00CA;
+constexpr uint16_t music_transpose = 0x00CB;
+constexpr uint16_t sound_fade_speed = 0x00CC;
+constexpr uint16_t sound_fade_level = 0x00CD;
+constexpr uint16_t effect_priority = 0x00CE;
+constexpr uint16_t effect_channels = 0x00CF;
+constexpr uint16_t effect_ptr = 0x00D0;  // $D0-$D1
+constexpr uint16_t effect_transpose = 0x00D2;
+constexpr uint16_t effect_step_timer = 0x00D3;
+constexpr uint16_t effect_gate = 0x00D4;
+constexpr uint16_t effect_gate_timer = 0x00D5;
+constexpr uint16_t effect_loop = 0x00D6;
+constexpr uint16_t effect_resume = 0x00D7;
+constexpr uint16_t effect_period_scale = 0x00D8;
 constexpr uint16_t music_id = 0x00D9;
 constexpr uint16_t sound_queue_write = 0x00DA;
 constexpr uint16_t sound_queue_read = 0x00DB;
@@ -236,6 +256,9 @@ constexpr uint16_t attribute_shadow = 0x0640;  // $0640-$067F
 
 // Page 7
 constexpr uint16_t sound_channel_ram = 0x0700;  // $0700-$077F
+constexpr uint16_t track_ptr_lo = 0x0750;  // $0750-$0753, by channel
+constexpr uint16_t track_ptr_hi = 0x0754;  // $0754-$0757, by channel
+constexpr uint16_t apu_hi_cache = 0x077C;  // $077C-$077F, by channel
 
 // TaskEntry: four bytes per channel in channel_table.
 constexpr uint16_t task_state = 0x0000;  // 0 free, 1 sleeping, 2 running, 4 ready, 8 new

@@ -1,50 +1,10 @@
 // Sound-driver routines (8 KB bank 22) not translated yet.
 #include "runtime/kit.h"
 
-// Sound driver entry points, state and requests (8 KB bank 22, $8000-$824A)
-PLACEHOLDER(func_8000_b11);
-PLACEHOLDER(func_8003_b11);
-PLACEHOLDER(func_80FE_b11);
-PLACEHOLDER(func_8106_b11);
-PLACEHOLDER(func_811A_b11);
-PLACEHOLDER(func_816F_b11);
-PLACEHOLDER(func_8181_b11);
-PLACEHOLDER(func_818F_b11);
-PLACEHOLDER(func_819F_b11);
-PLACEHOLDER(func_81AE_b11);
-PLACEHOLDER(func_81C5_b11);
-PLACEHOLDER(func_81C8_b11);
-PLACEHOLDER(func_81D4_b11);
-PLACEHOLDER(func_81E3_b11);
-PLACEHOLDER(func_81E4_b11);
-PLACEHOLDER(func_81E8_b11);
-PLACEHOLDER(func_81F1_b11);
-PLACEHOLDER(func_820A_b11);
-PLACEHOLDER(func_821E_b11);
-PLACEHOLDER(func_8226_b11);
-PLACEHOLDER(func_822D_b11);
-PLACEHOLDER(func_8234_b11);
-PLACEHOLDER(func_8247_b11);
-PLACEHOLDER(func_8249_b11);
-PLACEHOLDER(func_824A_b11);
-
-// Sound driver data reader, APU writers, multiply and dispatcher (8 KB bank 22, $8006-$8390)
-PLACEHOLDER(func_8006_b11);
-PLACEHOLDER(func_8012_b11);
-PLACEHOLDER(func_801F_b11);
-PLACEHOLDER(func_8023_b11);
-PLACEHOLDER(func_803A_b11);
-PLACEHOLDER(func_80D8_b11);
-PLACEHOLDER(func_80E8_b11);
-PLACEHOLDER(func_80EC_b11);
-PLACEHOLDER(func_8386_b11);
-PLACEHOLDER(func_8390_b11);
-
 // Sound driver per-frame update and effect sequencer (8 KB bank 22, $806C-$86BA)
 PLACEHOLDER(func_806C_b11);
 PLACEHOLDER(func_80D5_b11);
 PLACEHOLDER(func_80D7_b11);
-PLACEHOLDER(func_8118_b11);
 PLACEHOLDER(func_8252_b11);
 PLACEHOLDER(func_8270_b11);
 PLACEHOLDER(func_82DA_b11);

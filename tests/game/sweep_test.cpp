@@ -99,6 +99,8 @@ const Listed kListed[] = {
     {"func_817C_b14", nullptr, kFixedEffect, false, "shot hits: branches into the damage code that pulls the bank pushed before it"},
     {"func_81B6_b14", "func_824D_b14", kFixedEffect, false, "shot damage and its exit: pull the bank pushed before them"},
     {"func_8296_b14", nullptr, kFixedEffect, false, "contact attack past its bank push: the damage code pulls it"},
+    {"func_8023_b11", nullptr, kHandsOver, false, "sound driver's table jump: pulls its caller's return address and jumps through the table behind that JSR"},
+    {"func_820A_b11", nullptr, kFixedEffect, false, "end of the sound driver's channel loop: pulls the channel mask pushed at $81F3"},
     {"func_A000_b4", "func_A012_b4", kHandsOver, false, "bank 9's entry table: JMPs through the dispatcher to the hook that the $8000 window holds"},
     {"func_9C9D_b13", nullptr, kFixedEffect, false, "spawn entered at its used-up test: pulls the entry index pushed before it"},
     {"func_C000", "func_C120", kEndsWithRti, false, "NMI handler: pulls Y, X, A, P and returns by RTI"},
