@@ -138,7 +138,7 @@ extern int g_render_post_irq_chr_base, g_render_post_irq_use_hud, g_render_post_
 
 // Test hook: the raster handler the renderer runs when the MMC3 counter fires, in place
 // of the game's IRQ vector (null, the default: `func_IRQ`). It is called exactly as
-// func_IRQ is (through kit_run, after the interrupt frame has been pushed).
+// func_IRQ is (through kit_run_interrupt, which pushes the interrupt frame first).
 using RasterIrqHandler = void (*)();
 void ppu_set_irq_handler(RasterIrqHandler fn);
 // Split hold-off and last split line back to their start values (0, 240); for tests.

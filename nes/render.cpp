@@ -119,9 +119,9 @@ inline uint32_t colour_of(uint8_t palette_byte) { return g_nes_palette[palette_b
 // scroll re-derived from the loaded address when the handler wrote PPUADDR.
 void raise_raster_irq(int line) {
     g_render_irq_ppuctrl_before = g_ppuctrl;
-    cpu_push_interrupt_frame();  // S, S-1, S-2 := 0, 0, status (bit 5 set); S -= 3
     const uint16_t addr_before = runtime_get_ppuaddr();
-    kit_run(s_irq_handler ? s_irq_handler : func_IRQ);
+    // Frame S, S-1, S-2 := 0, 0, status (bit 5 set); a handler ending without RTI drops it.
+    kit_run_interrupt(s_irq_handler ? s_irq_handler : func_IRQ);
     if (runtime_get_ppuaddr() != addr_before) runtime_sync_scroll_from_v();
     g_render_irq_fired = 1;
     g_render_irq_scanline = line;

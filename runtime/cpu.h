@@ -24,6 +24,7 @@ extern uint8_t g_controller2_buttons;
 extern uint64_t g_frame_count;
 extern uint8_t g_turbo;
 extern uint16_t g_rti_target;  // address popped by the last translated RTI
+extern uint8_t g_rti_taken;    // set by every translated RTI (see kit_run_interrupt)
 
 // Light gun: present and switched off (nothing sets g_zapper_enabled).
 extern uint8_t g_zapper_enabled;

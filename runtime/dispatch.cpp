@@ -223,6 +223,17 @@ int kit_run_addr(uint16_t addr) {
     return ran;
 }
 
+int kit_run_interrupt(RoutineFn fn) {
+    const uint8_t s_before = g_cpu.S;
+    const uint8_t outer_taken = g_rti_taken;  // an interrupt inside a handler keeps its own
+    g_rti_taken = 0;
+    cpu_push_interrupt_frame();
+    const int ran = kit_run(fn);
+    if (!g_rti_taken) g_cpu.S = s_before;
+    g_rti_taken = outer_taken;
+    return ran;
+}
+
 void kit_placeholder(uint16_t addr) {
     nes_log_dispatch_miss(addr);
     g_kit_missed = 1;

@@ -160,6 +160,12 @@ void runtime_transfer_reset();
 // Call sites without a JSR (fiber start, interrupts, tests): call, then run the transfers.
 int kit_run(RoutineFn fn);
 int kit_run_addr(uint16_t addr);
+// An interrupt taken where S stands: pushes its three-byte frame, runs the handler and its
+// transfers. A handler that ends without an RTI (its chain reached an address with no
+// routine, or a placeholder) counts as having returned by RTI, as an untranslated path
+// counts as having returned: S goes back to where the interrupted code had it, instead of
+// leaving the frame and the handler's pushes on the stack at every interrupt.
+int kit_run_interrupt(RoutineFn fn);
 
 // A placeholder for a routine that is not translated yet: a dispatch miss at its address.
 void kit_placeholder(uint16_t addr);

@@ -343,7 +343,7 @@ inline void rts() {
     maybe_trigger_vblank(6);
     g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
 }
-// RTI: `return rti();` — the popped address goes to g_rti_target.
+// RTI: `return rti();` — the popped address goes to g_rti_target; g_rti_taken := 1.
 inline void rti() {
     maybe_trigger_vblank(6);
     cpu_set_status(g_ram[0x100 + static_cast<uint8_t>(g_cpu.S + 1)]);
@@ -351,6 +351,7 @@ inline void rti() {
     uint8_t hi = g_ram[0x100 + static_cast<uint8_t>(g_cpu.S + 3)];
     g_cpu.S = static_cast<uint8_t>(g_cpu.S + 3);
     g_rti_target = static_cast<uint16_t>(lo | hi << 8);
+    g_rti_taken = 1;
 }
 // BRK at address K: `return brk(0x8123);` — the routine ends; its JSR caller bails.
 inline void brk(uint16_t addr) {

@@ -20,10 +20,12 @@ uint8_t g_controller2_buttons = 0;
 uint64_t g_frame_count = 0;
 uint8_t g_turbo = 0;
 uint16_t g_rti_target = 0;
+uint8_t g_rti_taken = 0;
 
 void runtime_reset_frame_and_pads() {
     g_frame_count = 0;
     g_rti_target = 0;
+    g_rti_taken = 0;
     g_controller1_buttons = g_controller2_buttons = 0;
     runtime_set_controller_shift(0, 0, 0);
 }

@@ -95,6 +95,12 @@ struct Listed {
 // Seeded states break invariants the game keeps: oam_index is always a multiple of 4 where
 // the OAM clear at $C60C runs (it steps X by 4 until it wraps to 0).
 const Listed kListed[] = {
+    {"func_801A_b1", "func_8078_b1", kFixedEffect, true, "weapon menu past its push of the four sprite banks: the window closing pulls them; its OAM clear loops for ever on an unaligned oam_index"},
+    {"func_83A5_b1", "func_8477_b1", kFixedEffect, false, "weapon menu's label redraw: pulls the cursor pushed at $A398"},
+    {"func_80E6_b1", nullptr, kFixedEffect, true, "window closing: pulls the four sprite banks the menu or award entry pushed; its OAM clear loops for ever on an unaligned oam_index"},
+    {"func_816E_b1", nullptr, kFixedEffect, true, "award fill loop: its closing pulls the banks pushed at $A15B; its OAM clear loops for ever on an unaligned oam_index"},
+    {"func_81AA_b1", nullptr, kMayLoop, true, "window opening loop: its OAM clear loops for ever on an unaligned oam_index"},
+    {"func_82EA_b1", nullptr, kMayLoop, true, "sub-screen frame: its OAM clear loops for ever on an unaligned oam_index"},
     {"func_80E7_b14", "func_80F9_b14", kFixedEffect, false, "contact damage tails: pull the bank pushed at the routine's start"},
     {"func_817C_b14", nullptr, kFixedEffect, false, "shot hits: branches into the damage code that pulls the bank pushed before it"},
     {"func_81B6_b14", "func_824D_b14", kFixedEffect, false, "shot damage and its exit: pull the bank pushed before them"},
@@ -102,6 +108,9 @@ const Listed kListed[] = {
     {"func_8023_b11", nullptr, kHandsOver, false, "sound driver's table jump: pulls its caller's return address and jumps through the table behind that JSR"},
     {"func_820A_b11", nullptr, kFixedEffect, false, "end of the sound driver's channel loop: pulls the channel mask pushed at $81F3"},
     {"func_A000_b4", "func_A012_b4", kHandsOver, false, "bank 9's entry table: JMPs through the dispatcher to the hook that the $8000 window holds"},
+    {"func_9006_b12", nullptr, kNeverReturns, false, "front end's final-stage entry: jumps into the set-up, which waits for frames and goes on into the start of a life"},
+    {"func_9ABC_b12", "func_9ABE_b12", kNeverReturns, false, "final-stage set-up: $9ABC pulls its caller's return address; waits for frames, then jumps to the start of a life"},
+    {"func_A765_b1", "func_A885_b1", kHandsOver, true, "password check: leaves by jumps (entry screen, $9212), or drops its caller's return address and jumps to $CBCE; its sprite-hiding loops run for ever from an X that is no multiple of 4"},
     {"func_9C9D_b13", nullptr, kFixedEffect, false, "spawn entered at its used-up test: pulls the entry index pushed before it"},
     {"func_C000", "func_C120", kEndsWithRti, false, "NMI handler: pulls Y, X, A, P and returns by RTI"},
     {"func_C121", "func_C141", kFixedEffect, false, "post-NMI routine: entered by RTI, builds its own return address"},

@@ -10,6 +10,7 @@
 #include "nes/ppu.h"
 #include "runtime/bus.h"
 #include "runtime/cpu.h"
+#include "runtime/kit.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -421,6 +422,57 @@ TEST_F(RenderTest, DisabledRenderIrqClocksButCallsNoHandler) {
     EXPECT_EQ(s_irq_calls, 0);
     EXPECT_EQ(g_render_irq_fired, 0);
     ASSERT_TRUE(line_matches(fb, 200, LineView{0, 0, 200, 0}, false));
+}
+
+// Raster handlers shaped like the game's IRQ entry: push P, A, X and Y, then go on through
+// a zero-page vector. The first finds no routine at $0000 (the vector of a cartridge whose
+// handler table is empty); the second reaches an RTI but leaves one byte of its own behind.
+constexpr uint8_t kVectorZp = 0x9C;
+void entry_then_vector() {
+    s_irq_calls += 1;
+    php();
+    pha();
+    txa();
+    pha();
+    tya();
+    pha();
+    return jmp_ind(kVectorZp);
+}
+void restore_and_rti_with_one_byte_left() {
+    s_irq_calls += 1;
+    lda_imm(0x5A);
+    pha();  // never pulled
+    pha();
+    pla();
+    return rti();
+}
+
+TEST_F(RenderTest, RasterHandlerWithoutRtiLeavesTheStackOfTheInterruptedCode) {
+    fill_background_noise(10);
+    g_ppumask = 0x08;
+    arm_mmc3_irq(0);  // latch 0: an interrupt before every one of the 240 lines
+    for (int i = 0; i < 256; ++i) g_ram[0x100 + i] = static_cast<uint8_t>(i ^ 0xA5);
+    // A sleeping task's saved bytes sit just above S, as in a task waiting for a frame.
+    g_cpu.S = 0xB6;
+    g_ram[kVectorZp] = 0x00;
+    g_ram[kVectorZp + 1] = 0x00;
+    ppu_set_irq_handler(entry_then_vector);
+    testing::internal::CaptureStdout();
+    render();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s_irq_calls, 240);
+    EXPECT_EQ(g_cpu.S, 0xB6);
+    for (int i = 0xB7; i < 256; ++i)
+        ASSERT_EQ(g_ram[0x100 + i], static_cast<uint8_t>(i ^ 0xA5)) << "stack byte $01" << std::hex << i;
+
+    // A handler that does return by RTI keeps whatever it did to S: one byte per interrupt.
+    s_irq_calls = 0;
+    g_cpu.S = 0xFF;
+    ppu_set_irq_handler(restore_and_rti_with_one_byte_left);
+    arm_mmc3_irq(0);
+    render();
+    EXPECT_EQ(s_irq_calls, 240);
+    EXPECT_EQ(g_cpu.S, static_cast<uint8_t>(0xFF - 240));
 }
 
 // Sprites over a controlled background: tile 0 empty, tile 1 solid colour 1, and a 16 x 16

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "tests/support/player_tables.h"
 #include "tests/support/stage_tables.h"
 
 namespace stage_cartridge {
@@ -79,6 +80,10 @@ CartridgeBuilder small_stage() {
         chr[i] = static_cast<uint8_t>((i >> 4) * 37 + (i & 7) * 11 + ((i >> 3) & 1) * 0x55);
     }
     cart.put_chr(0, chr);
+
+    // The first menu's cursor sprite (8 KB bank 24, $9C69: y, tile, attributes, x) on item 0.
+    cart.put(24, 0x9C69, {0x97, 0xED, 0x00, 0x40});
+    player_tables::put_animations(cart);
     return cart;
 }
 

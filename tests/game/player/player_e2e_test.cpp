@@ -31,6 +31,7 @@ const char* const kShots[] = {"landed.png", "walked.png", "screen2.png", "back.p
 std::string player_script(const std::string& dir) {
     std::ostringstream s;
     s << "TURBO ON\n"
+      << stage_cartridge::kScriptToStage
       << "WAIT_RAM8 030 04\n"  // teleport-in
       << "WAIT_RAM8 030 00\n"  // landed: the player has control
       << "WAIT 10\n"

@@ -44,6 +44,7 @@ int walk(std::ostringstream& s, int from, int frames) {
 std::string walk_script(const std::string& dir) {
     std::ostringstream s;
     s << "TURBO ON\n"
+      << stage_cartridge::kScriptToStage
       << "WAIT_RAM8 030 04\n"  // the life has started (player state 4)
       << "WAIT 20\n"
       << "SCREENSHOT " << dir << "/start.png\n"
@@ -91,8 +92,10 @@ WalkRun run_walk(const ScratchDir& dir, const std::string& cart) {
 
 std::string smoke_hashes(const ScratchDir& dir, const std::string& cart, const std::string& tag) {
     const std::string out = tag + ".json";
+    // Smoke mode counts the frame number the state carries: the state is taken inside the
+    // stage, past the front end's opening, so the run goes on to frame 2000.
     RunResult r = run_program(dir.path(),
-                              {cart, "--loadstate", "inside.sav", "--smoke", "300", "--smoke-output", out},
+                              {cart, "--loadstate", "inside.sav", "--smoke", "2000", "--smoke-output", out},
                               {}, 120);
     EXPECT_EQ(r.status, 0) << r.err;
     nlohmann::json j = nlohmann::json::parse(read_text(dir / out), nullptr, false);

@@ -71,10 +71,10 @@ TEST(StageSmoke, RunsSixHundredFramesTheSameWayTwiceAndListsTheFlowsMisses) {
     ASSERT_EQ(b.status, 0);
     EXPECT_NE(a.report.find("\"frames_run\": 600"), std::string::npos) << a.report;
     EXPECT_EQ(a.report, b.report);
-    // The flow passed the front end's game start (the stage loop's own player pass is
-    // translated and, with the cartridge's state table, misses nothing).
-    for (const char* miss : {"\"$9009\""})
-        EXPECT_NE(a.report.find(miss), std::string::npos) << miss << " in " << a.report;
+    // The front end's game start is translated: without input the run stays in the opening
+    // and the first menu, and the front end itself misses nothing.
+    for (const char* entry : {"\"$9009\"", "\"$9155\"", "\"$9258\""})
+        EXPECT_EQ(a.report.find(entry), std::string::npos) << entry << " in " << a.report;
 }
 
 TEST(StageSmoke, EveryMissIsAnUntranslatedRoutineOfTheGame) {
