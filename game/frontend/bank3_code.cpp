@@ -8,13 +8,9 @@
 
 #include "game/frontend/internal.h"
 #include "runtime/kit.h"
+#include "runtime/segments.h"
 
 namespace {
-
-struct LabelAt {
-    int selector;
-    uint16_t addr;
-};
 
 // Entry labels of func_A020_b1_body: one line per selector, in any order.
 constexpr LabelAt kA020_b1Labels[] = {
@@ -88,64 +84,20 @@ constexpr LabelAt kA020_b1Labels[] = {
 
 constexpr int kMaxSelector = 128;
 
-constexpr bool selectors_unique() {
-    for (std::size_t i = 0; i < std::size(kA020_b1Labels); ++i) {
-        if (kA020_b1Labels[i].selector < 0 || kA020_b1Labels[i].selector >= kMaxSelector) return false;
-        for (std::size_t j = i + 1; j < std::size(kA020_b1Labels); ++j) {
-            if (kA020_b1Labels[i].selector == kA020_b1Labels[j].selector) return false;
-            if (kA020_b1Labels[i].addr == kA020_b1Labels[j].addr) return false;
-        }
-    }
-    return true;
-}
-static_assert(selectors_unique(), "a selector or an address of func_A020_b1_body is listed twice");
-
-struct Segment {
-    uint16_t first, last;  // the code's first and last byte
-    void (*code)(uint16_t at);
-};
+static_assert(labels_unique<kMaxSelector>(kA020_b1Labels), "a selector or an address of func_A020_b1_body is listed twice");
 
 // The segments, by address. Bytes between them are tables or code no label enters.
-constexpr Segment kSegments[] = {
+constexpr CodeSegment kSegments[] = {
     {0xA000, 0xA138, entrance_segment},
     {0xA593, 0xA6F6, password_entry_segment},
     {0xA765, 0xA9B0, password_check_segment},
 };
 
-struct Entry {
-    uint16_t at;
-    void (*code)(uint16_t at);
-    bool found;
-};
-
-constexpr std::array<Entry, kMaxSelector> entry_index() {
-    std::array<Entry, kMaxSelector> index{};
-    for (const LabelAt& l : kA020_b1Labels) {
-        for (const Segment& seg : kSegments) {
-            if (l.addr >= seg.first && l.addr <= seg.last) {
-                index[static_cast<std::size_t>(l.selector)] = Entry{l.addr, seg.code, true};
-            }
-        }
-    }
-    return index;
-}
-constexpr std::array<Entry, kMaxSelector> kEntryOfSelector = entry_index();
-
-constexpr bool every_label_in_a_segment() {
-    for (const LabelAt& l : kA020_b1Labels) {
-        if (!kEntryOfSelector[static_cast<std::size_t>(l.selector)].found) return false;
-    }
-    return true;
-}
-static_assert(every_label_in_a_segment(), "a label of func_A020_b1_body lies in no segment");
+constexpr std::array<SegmentEntry, kMaxSelector> kEntryOfSelector = segment_index<kMaxSelector>(kA020_b1Labels, kSegments);
+static_assert(every_label_in_a_segment(kA020_b1Labels, kEntryOfSelector), "a label of func_A020_b1_body lies in no segment");
 
 // Enters the segment that holds the label of `selector`.
-void bank3_code(int selector) {
-    if (selector < 0 || selector >= kMaxSelector) segment_miss(static_cast<uint16_t>(selector));
-    const Entry& e = kEntryOfSelector[static_cast<std::size_t>(selector)];
-    if (!e.found) segment_miss(static_cast<uint16_t>(selector));
-    e.code(e.at);
-}
+void bank3_code(int selector) { enter_segment(kEntryOfSelector, selector); }
 
 }  // namespace
 

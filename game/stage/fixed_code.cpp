@@ -11,13 +11,9 @@
 #include "game/ram.h"
 #include "game/stage/internal.h"
 #include "runtime/kit.h"
+#include "runtime/segments.h"
 
 namespace {
-
-struct LabelAt {
-    int selector;
-    uint16_t addr;
-};
 
 // Entry labels of func_DBB3_body: one line per selector, in any order.
 constexpr LabelAt kDBB3Labels[] = {
@@ -190,25 +186,10 @@ constexpr LabelAt kDBB3Labels[] = {
 
 constexpr int kMaxSelector = 512;
 
-constexpr bool selectors_unique() {
-    for (std::size_t i = 0; i < std::size(kDBB3Labels); ++i) {
-        if (kDBB3Labels[i].selector < 0 || kDBB3Labels[i].selector >= kMaxSelector) return false;
-        for (std::size_t j = i + 1; j < std::size(kDBB3Labels); ++j) {
-            if (kDBB3Labels[i].selector == kDBB3Labels[j].selector) return false;
-            if (kDBB3Labels[i].addr == kDBB3Labels[j].addr) return false;
-        }
-    }
-    return true;
-}
-static_assert(selectors_unique(), "a selector or an address of func_DBB3_body is listed twice");
-
-struct Segment {
-    uint16_t first, last;  // the code's first and last byte
-    void (*code)(uint16_t at);
-};
+static_assert(labels_unique<kMaxSelector>(kDBB3Labels), "a selector or an address of func_DBB3_body is listed twice");
 
 // The segments, by address. Bytes between them are data (tables) or code no label enters.
-constexpr Segment kSegments[] = {
+constexpr CodeSegment kSegments[] = {
     {0xDBB3, 0xDBB4, stage_clear_head_segment},
     {0xDC0F, 0xDC79, stage_clear_rise_segment},
     {0xDD14, 0xDDA5, scroll_in_segment},
@@ -227,42 +208,11 @@ constexpr Segment kSegments[] = {
     {0xEB0C, 0xEB23, probe_prologue_segment},
 };
 
-// Each selector's label and the segment that holds it, worked out at compile time, so that
-// entering the body is two table reads.
-struct Entry {
-    uint16_t at;
-    void (*code)(uint16_t at);
-    bool found;
-};
-
-constexpr std::array<Entry, kMaxSelector> entry_index() {
-    std::array<Entry, kMaxSelector> index{};
-    for (const LabelAt& l : kDBB3Labels) {
-        for (const Segment& seg : kSegments) {
-            if (l.addr >= seg.first && l.addr <= seg.last) {
-                index[static_cast<std::size_t>(l.selector)] = Entry{l.addr, seg.code, true};
-            }
-        }
-    }
-    return index;
-}
-constexpr std::array<Entry, kMaxSelector> kEntryOfSelector = entry_index();
-
-constexpr bool every_label_in_a_segment() {
-    for (const LabelAt& l : kDBB3Labels) {
-        if (!kEntryOfSelector[static_cast<std::size_t>(l.selector)].found) return false;
-    }
-    return true;
-}
-static_assert(every_label_in_a_segment(), "a label of func_DBB3_body lies in no segment");
+constexpr std::array<SegmentEntry, kMaxSelector> kEntryOfSelector = segment_index<kMaxSelector>(kDBB3Labels, kSegments);
+static_assert(every_label_in_a_segment(kDBB3Labels, kEntryOfSelector), "a label of func_DBB3_body lies in no segment");
 
 // Enters the segment that holds the label of `selector`.
-void fixed_code(int selector) {
-    if (selector < 0 || selector >= kMaxSelector) segment_miss(static_cast<uint16_t>(selector));
-    const Entry& e = kEntryOfSelector[static_cast<std::size_t>(selector)];
-    if (!e.found) segment_miss(static_cast<uint16_t>(selector));
-    e.code(e.at);
-}
+void fixed_code(int selector) { enter_segment(kEntryOfSelector, selector); }
 
 }  // namespace
 
