@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs each fuzz target briefly on its corpus (a clang build of
-# its own in build-fuzz/), then runs all tests (under a virtual X server).
+# its own in build-fuzz/), then runs all tests (under a virtual X server; each layer's
+# tests in a few shard processes, the host's and the end-to-end ones one by one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build-test -DBRIVANTIS_SANITIZE=ON -DBRIVANTIS_WERROR=ON >/dev/null
+cmake -S . -B build-test -DBRIVANTIS_SANITIZE=ON -DBRIVANTIS_WERROR=ON -DBRIVANTIS_TEST_SHARDS=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 FUZZ_TIME=${FUZZ_TIME:-10} fuzz/run.sh
 export SDL_AUDIODRIVER=dummy
