@@ -256,6 +256,22 @@ constexpr uint16_t attribute_shadow = 0x0640;  // $0640-$067F
 
 // Page 7
 constexpr uint16_t sound_channel_ram = 0x0700;  // $0700-$077F
+constexpr uint16_t voice_instrument = 0x0700;  // + voice X: instrument number, 1-based; 0 = none
+constexpr uint16_t voice_env_flags = 0x0704;  // + voice X: bits 0-2 envelope phase, 3 instrument changed, 5 slide, 6-7 vibrato quadrant
+constexpr uint16_t voice_vib_phase = 0x0708;  // + voice X: vibrato and tremolo phase
+constexpr uint16_t voice_reg0 = 0x070C;  // + voice X: register-0 value before attenuation
+constexpr uint16_t voice_level = 0x0710;  // + voice X: envelope level
+constexpr uint16_t voice_fine_pitch = 0x0714;  // + voice X: signed offset added to the timer period
+constexpr uint16_t voice_slide = 0x0718;  // + voice X: slide speed (bits 0-6), direction (bit 7)
+constexpr uint16_t voice_note = 0x071C;  // + voice X: note index + 1 of the last note (slide target)
+constexpr uint16_t voice_pitch_lo = 0x0720;  // + voice X: pitch value, low byte
+constexpr uint16_t voice_pitch_hi = 0x0724;  // + voice X: pitch value, high byte (noise: period index)
+constexpr uint16_t track_flags = 0x0730;  // + voice X: music voices (X = $28 + ch): octave, 1.5, alt durations, tie bits
+constexpr uint16_t track_transpose = 0x0734;  // + voice X: music voices: semitones added to this voice's notes
+constexpr uint16_t track_timer = 0x0738;  // + voice X: music voices: ticks left in the current note
+constexpr uint16_t track_gate_frac = 0x073C;  // + voice X: music voices: gate length in 1/256 of the note
+constexpr uint16_t track_gate = 0x0740;  // + voice X: music voices: ticks until the note's release
+constexpr uint16_t track_loop = 0x0744;  // + voice X + 4k: music voices: loop counter k (0-3)
 constexpr uint16_t track_ptr_lo = 0x0750;  // $0750-$0753, by channel
 constexpr uint16_t track_ptr_hi = 0x0754;  // $0754-$0757, by channel
 constexpr uint16_t apu_hi_cache = 0x077C;  // $077C-$077F, by channel

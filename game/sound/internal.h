@@ -38,3 +38,36 @@ void func_806C_b11();  // $806C
 void func_80FE_b11();  // $80FE
 void func_8106_b11();  // $8106
 void func_8023_b11();  // $8023
+void func_82DE_b11_body(int entry);  // $82DE
+void note_start_segment(uint16_t at);  // $85A3-$8659
+void instrument_pointer_segment(uint16_t at);  // $8684-$86A0
+void func_85A3_b11();  // $85A3
+void func_85AE_b11();  // $85AE
+void func_85DE_b11();  // $85DE
+void func_8636_b11();  // $8636
+void func_8644_b11();  // $8644
+void func_8684_b11();  // $8684
+void voice_output_segment(uint16_t at);  // $86BA-$8914
+void func_86BA_b11();  // $86BA
+void func_86D1_b11();  // $86D1
+void func_86E6_b11();  // $86E6
+void func_8702_b11();  // $8702
+void func_871A_b11();  // $871A
+void func_8720_b11();  // $8720
+void func_8914_b11();  // $8914
+void func_88A0_b11();  // $88A0
+void effect_voice_segment(uint16_t at);  // $82DE-$8385
+void music_voice_segment(uint16_t at);  // $8393-$85A2
+void voice_setting_segment(uint16_t at);  // $865A-$8683
+void voice_pitch_setting_segment(uint16_t at);  // $86A1-$86B9
+void func_8252_b11();  // $8252
+void func_82DE_b11();  // $82DE
+void func_8326_b11();  // $8326
+void func_8393_b11();  // $8393
+void func_8497_b11();  // $8497
+void func_8592_b11();  // $8592
+void func_865A_b11();  // $865A
+void func_866F_b11();  // $866F
+void func_86A1_b11();  // $86A1
+void func_86A7_b11();  // $86A7
+void func_86AD_b11();  // $86AD

@@ -100,4 +100,36 @@ std::vector<uint8_t> join(const std::vector<std::vector<uint8_t>>& parts) {
     return b;
 }
 
+void envelope_rates(CartridgeBuilder& cart, const std::vector<uint8_t>& rates) { put(cart, 0x8933, rates); }
+
+void octave_thresholds(CartridgeBuilder& cart, const std::array<uint8_t, 8>& thresholds) {
+    put(cart, 0x8953, std::vector<uint8_t>(thresholds.begin(), thresholds.end()));
+}
+
+void pitch_entry(CartridgeBuilder& cart, int e, uint16_t value) {
+    put(cart, static_cast<uint16_t>(0x8959 + 2 * e), {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
+}
+
+uint16_t pitch_for_period(uint16_t t) {
+    // The period is a mantissa of $0700-$0EFF shifted right 7 - octave times: pick the
+    // octave that brings t << shift into that range.
+    for (int octave = 7; octave >= 0; --octave) {
+        unsigned m = static_cast<unsigned>(t) << (7 - octave);
+        if (m >= 0x0700 && m <= 0x0EFF) {
+            unsigned v = static_cast<unsigned>(octave) * 8 + (m >> 8) - 7;
+            return static_cast<uint16_t>(v << 8 | (m & 0xFF));
+        }
+    }
+    throw std::out_of_range("timer period outside what a pitch value can give");
+}
+
+void durations(CartridgeBuilder& cart, const std::array<uint8_t, 7>& normal, const std::array<uint8_t, 7>& alt) {
+    put(cart, 0x891C, std::vector<uint8_t>(normal.begin(), normal.end()));
+    put(cart, 0x8915, std::vector<uint8_t>(alt.begin(), alt.end()));
+}
+
+void octave_bases(CartridgeBuilder& cart, const std::array<uint8_t, 16>& bases) {
+    put(cart, 0x8923, std::vector<uint8_t>(bases.begin(), bases.end()));
+}
+
 }  // namespace sound_data

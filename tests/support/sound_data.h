@@ -86,4 +86,22 @@ inline std::vector<uint8_t> loop_exit(int counter, uint8_t p, uint16_t to) {
 }
 inline std::vector<uint8_t> stream_end() { return {0x17, 0x00}; }
 
+// ---- tables of 8 KB bank 22 read by the voice output ----------------------------------------
+// envelope_rate_table at $8933: the level step of rate index i is rates[i].
+void envelope_rates(CartridgeBuilder& cart, const std::vector<uint8_t>& rates);
+// octave_threshold_table at $8953 (8 entries).
+void octave_thresholds(CartridgeBuilder& cart, const std::array<uint8_t, 8>& thresholds);
+// Entry e of pitch_table ($8959 + 2e, low byte first); note index n uses entry n + 1.
+void pitch_entry(CartridgeBuilder& cart, int e, uint16_t value);
+// With the thresholds {0, $FF, ..., $FF} (octave index 0 for every pitch value): the pitch
+// value whose conversion gives the 11-bit timer period t (t from 14 up to $7FF).
+constexpr std::array<uint8_t, 8> kFlatThresholds = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+uint16_t pitch_for_period(uint16_t t);
+
+// ---- tables of 8 KB bank 22 read by the music voices ----------------------------------------
+// duration_table at $891C and duration_table_alt at $8915: ticks by duration code 1-7.
+void durations(CartridgeBuilder& cart, const std::array<uint8_t, 7>& normal, const std::array<uint8_t, 7>& alt);
+// octave_base_table at $8923: the note index of pitch 1 by octave index 0-15.
+void octave_bases(CartridgeBuilder& cart, const std::array<uint8_t, 16>& bases);
+
 }  // namespace sound_data

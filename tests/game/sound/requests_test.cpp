@@ -361,9 +361,11 @@ TEST(SoundRequest, TheKernelServicePassesEveryQueuedIdBeforeTheUpdate) {
     }
     ASSERT_EQ(m.call(func_FF90), 1);
     EXPECT_EQ(m.ram(sound_queue_read), 4);
-    EXPECT_EQ(m.track(3), 0xA800);
-    // Effect 7 (priority 8) replaced effect 2 and then refused effect 1.
-    EXPECT_EQ(m.effect_pos(), effect_at(7) + 1);
+    EXPECT_EQ(m.ram(tempo_whole), 1);  // the music started
+    // Effect 7 (priority 8) replaced effect 2 and then refused effect 1; the update then
+    // read its first step (5 bytes).
+    EXPECT_EQ(m.effect_pos(), effect_at(7) + 6);
+    EXPECT_EQ(m.ram(effect_channels), 0x01);
     EXPECT_EQ(m.ram(effect_priority), 8);
     EXPECT_EQ(m.ram(sound_flags) & 1, 0);
     MapperState st{};

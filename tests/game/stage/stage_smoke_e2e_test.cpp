@@ -24,11 +24,17 @@ struct SmokeRun {
 };
 
 // Runs the binary in a scratch directory of its own (the miss log is written there).
-SmokeRun smoke(const std::string& dir, const std::string& tag, const std::string& env) {
+// `prg_16k` below 16 gives a cartridge too small for the game: its bank numbers wrap, so
+// routines are looked for in banks that do not hold them.
+SmokeRun smoke(const std::string& dir, const std::string& tag, const std::string& env,
+               int prg_16k = 16) {
     // Blank but for the player state table: every state's handler is the player update's
     // closing RTS at $CE35, so the stage loop's player pass returns.
     CartridgeBuilder builder;
-    builder.put(30, 0xCD9A, std::vector<uint8_t>(22, 0x35)).put(30, 0xCDB0, std::vector<uint8_t>(22, 0xCE));
+    builder.prg_banks_16k(prg_16k);
+    if (prg_16k == 16)
+        builder.put(30, 0xCD9A, std::vector<uint8_t>(22, 0x35))
+            .put(30, 0xCDB0, std::vector<uint8_t>(22, 0xCE));
     std::string cart = builder.write(dir + "/cart.nes");
     std::string out = dir + "/" + tag + ".json";
     std::string cmd = "cd " + dir + " && " + env + " " BRIVANTIS_BINARY " " + cart +
@@ -79,12 +85,13 @@ TEST(StageSmoke, RunsSixHundredFramesTheSameWayTwiceAndListsTheFlowsMisses) {
 
 TEST(StageSmoke, EveryMissIsAnUntranslatedRoutineOfTheGame) {
     // A miss must stand for a routine the game names and that is not translated yet (its
-    // placeholder), never for an address no routine of the game starts at.
+    // placeholder), never for an address no routine of the game starts at. Since the front
+    // end and the sound driver are translated, the blank run meets no miss at all.
     std::string dir = scratch_dir();
     SmokeRun r = smoke(dir, "misses", "");
     ASSERT_EQ(r.status, 0);
     std::vector<unsigned> misses = miss_list(r.report);
-    ASSERT_FALSE(misses.empty()) << r.report;
+    EXPECT_NE(r.report.find("\"dispatch_miss_count\": 0,"), std::string::npos) << r.report;
     for (unsigned addr : misses) {
         bool placeholder = false;
         for (int i = 0; i < runtime_routine_count() && !placeholder; ++i) {
@@ -99,7 +106,7 @@ TEST(StageSmoke, EveryMissIsAnUntranslatedRoutineOfTheGame) {
 
 TEST(StageSmoke, FatalMissPolicyEndsTheRunAtTheFirstMiss) {
     std::string dir = scratch_dir();
-    SmokeRun r = smoke(dir, "fatal", "KESTRIN_DISPATCH_MISS=fatal");
+    SmokeRun r = smoke(dir, "fatal", "KESTRIN_DISPATCH_MISS=fatal", 4);
     EXPECT_EQ(r.status, 1);
     std::ifstream log(dir + "/fatal.log");
     std::stringstream ss;
