@@ -22,4 +22,4 @@ void routine() {
 }
 }  // namespace
 
-void (*const keep)() = routine;
+[[maybe_unused]] void (*const keep)() = routine;

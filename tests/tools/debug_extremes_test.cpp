@@ -262,7 +262,7 @@ TEST(JsonEscape, ReplacesEveryByteThatStartsNoWellFormedUtf8Sequence) {
     for (const Case& c : cases) {
         char out[256];
         EXPECT_STREQ(json_escape(c.in, out, sizeof out), c.out);
-        EXPECT_NO_THROW(json::parse(std::string("\"") + out + "\""));
+        EXPECT_FALSE(json::parse(std::string("\"") + out + "\"", nullptr, false).is_discarded()) << out;
     }
     // Cutting to fit never splits a character or its replacement.
     char small[6];

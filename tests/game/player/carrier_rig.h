@@ -11,18 +11,23 @@ namespace carrier_rig {
 
 using namespace state_rig;
 
-inline const Sets kCarrierSets{{{1, 0x10, 0xF8, 16},
-                                {1, 0xF0, 0xF8, 16},
-                                {1, 0x10, 0xF8, 16},
-                                {1, 0x10, 0xF8, 16},
-                                {1, 0x10, 0xF8, 16},
-                                {1, 0x10, 0xF8, 16},
-                                {0, 0x00, 0x00, 16},
-                                {1, 0x10, 0xF8, 16}},
-                               kPlayerSets.columns};
+// Built on each use: a namespace-scope copy of kPlayerSets.columns could be initialised
+// before kPlayerSets itself (the order across translation units is not fixed), and the
+// copy would then be empty.
+inline Sets carrier_sets() {
+    return Sets{{{1, 0x10, 0xF8, 16},
+                 {1, 0xF0, 0xF8, 16},
+                 {1, 0x10, 0xF8, 16},
+                 {1, 0x10, 0xF8, 16},
+                 {1, 0x10, 0xF8, 16},
+                 {1, 0x10, 0xF8, 16},
+                 {0, 0x00, 0x00, 16},
+                 {1, 0x10, 0xF8, 16}},
+                kPlayerSets.columns};
+}
 
 inline CartridgeBuilder carrier_cart(const Level& level = floor_level()) {
-    return cart_with(level, kCarrierSets, 3);
+    return cart_with(level, carrier_sets(), 3);
 }
 
 // Pads of one frame: held and newly pressed buttons.
