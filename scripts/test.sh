@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build-test -DBRIVANTIS_SANITIZE=ON -DBRIVANTIS_WERROR=ON -DBRIVANTIS_TEST_SHARDS=ON >/dev/null
+# clang (installed by deps.sh for the fuzz targets) builds the sanitized suite in about half
+# the time gcc takes; developer builds keep the system compiler, so both are exercised.
+cmake -S . -B build-test -DCMAKE_CXX_COMPILER=clang++ -DBRIVANTIS_SANITIZE=ON -DBRIVANTIS_WERROR=ON \
+  -DBRIVANTIS_TEST_SHARDS=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 FUZZ_TIME=${FUZZ_TIME:-10} fuzz/run.sh
 export SDL_AUDIODRIVER=dummy

@@ -35,7 +35,6 @@ constexpr Instrument kPlain = {1, 2, 0x80, 3, 0x00, 0x00, 0x00, 0x00};
 
 // Pitch values $3800-$3FFF lie in the top octave: with the flat thresholds their timer
 // period is the value less $3100, so periods can be read off directly.
-constexpr uint16_t kTopOctave = 0x3100;
 
 CartridgeBuilder output_cart(const Instrument& ins, const std::array<uint8_t, 8>& thresholds = sd::kFlatThresholds) {
     CartridgeBuilder cart;
