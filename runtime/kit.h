@@ -234,6 +234,12 @@ KIT_BRANCH(bvs, g_cpu.V)
         body(selector);                                   \
     }                                                     \
     KIT_REGISTER_NAMED(fn, at, false)
+// Code shared by several bodies at their own addresses is one address template; each body
+// enters it at the label its selector names in the body's table (an unknown selector at
+// the first):  BODY(func_C8D0_body) { flow_code<0xC8D0>(label_of(kC8D0Labels, 4, entry)); }
+inline uint16_t label_of(const uint16_t* labels, int count, int entry) {
+    return labels[entry >= 0 && entry < count ? entry : 0];
+}
 
 // A stretch of one body's code that lives in a function of its own, for a body whose code
 // runs through several topics (func_DBB3_body): laid out from `start`, entered at the label
@@ -362,7 +368,9 @@ inline void brk(uint16_t addr) {
 // Inlined jump table: the JSR to the table-jump routine at J counts its 6 cycles with
 // `jsr_table(J)`; the site then sets what the table routine would leave (A, Y, flags, the
 // pointer bytes) for the known index and transfers with `return table_jump(func_xxxx);`,
-// or reports an index it does not know with `return table_miss(J, index);`.
+// or reports an index it does not know with `table_miss(J, index); return rts();` (the
+// table routine has taken the site's return address, so the unknown handler's RTS would
+// have left the site's routine).
 inline void jsr_table(uint16_t) { maybe_trigger_vblank(6); }
 inline void table_jump(RoutineFn fn) {
     maybe_trigger_vblank(50);

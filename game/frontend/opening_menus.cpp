@@ -355,10 +355,6 @@ l_9236:
     }
 }
 
-// Selector to label address; an unknown selector starts at the first entry.
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 constexpr uint16_t k9009Labels[1] = {0x9009};
 }  // namespace
 

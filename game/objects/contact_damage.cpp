@@ -24,9 +24,6 @@ constexpr uint8_t kMusicDeath = 0xF2;
 // Entry labels of func_FAE2_body, by selector.
 constexpr uint16_t kFAE2Labels[13] = {0xFAE2, 0xFB20, 0xFAE6, 0xFB29, 0xFAF0, 0xFB30, 0xFAFF,
                                       0xFAF9, 0xFB08, 0xFB0A, 0xFAE4, 0xFB01, 0xFB2C};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 }  // namespace
 
 // $8097: contact damage from object X: hit state, sound and life units off the player;

@@ -51,9 +51,6 @@ constexpr uint16_t k81B6Labels[17] = {0x81B6, 0x825E, 0x824D, 0x822F, 0x825D, 0x
 constexpr uint16_t kFB7BLabels[16] = {0xFB7B, 0xFBBD, 0xFB7B, 0xFB7B, 0xFBA1, 0xFBAB,
                                       0xFBCC, 0xFBA3, 0xFB89, 0xFB9F, 0xFBC7, 0xFBB6,
                                       0xFB7D, 0xFBA9, 0xFB83, 0xFB7F};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 }  // namespace
 
 // $8102: shot hits on object X: carry clear = hit (damage, kill, catch, zero-damage turn

@@ -188,7 +188,7 @@ l_81AE:
     case 5: sound_table_choice(5, 0x822D); return table_jump(func_822D_b11);  // layout: 0 bytes
     case 6: sound_table_choice(6, 0x8234); return table_jump(func_8234_b11);  // layout: 0 bytes
     case 7: sound_table_choice(7, 0x824A); return table_jump(func_824A_b11);  // layout: 0 bytes
-    default: return table_miss(0x81B2, g_cpu.A);  // layout: 0 bytes
+    default: table_miss(0x81B2, g_cpu.A); return rts();  // layout: 0 bytes
     }
     static_cast<void>(0);  // layout: 16 bytes: driver_command_table, eight handler addresses
 l_81C5:

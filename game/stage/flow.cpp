@@ -766,10 +766,6 @@ l_CC03:
     }
 }
 
-// Selector to label address; an unknown selector starts at the first entry.
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 constexpr uint16_t kC8D0Labels[4] = {0xC8D0, 0xC8D2, 0xC8D8, 0xC8EF};
 }  // namespace
 

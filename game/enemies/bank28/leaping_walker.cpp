@@ -13,9 +13,6 @@ constexpr uint16_t leap_child_x_offset_table = 0x8DC4;  // (low, high) pairs by 
 // Entry labels of the two bodies, by selector.
 constexpr uint16_t k8CD3Labels[4] = {0x8CD3, 0x8CEF, 0x8CFE, 0x8D00};
 constexpr uint16_t k8D03Labels[6] = {0x8D03, 0x8D05, 0x8D0D, 0x8D23, 0x8D9C, 0x8DC3};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 
 // The leaping walker's frame from `at` on. $8CD3: the fall step (probe sets 0/1) with its
 // landing rotated into tmp_0f bit 0; animation $6A goes to the turn at $8D03 with the carry

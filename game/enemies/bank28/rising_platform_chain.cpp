@@ -16,9 +16,6 @@ constexpr uint8_t kSuccessorType = 0x14;
 // Entry labels of the two bodies, by selector.
 constexpr uint16_t k8F8ALabels[5] = {0x8F8A, 0x8F97, 0x8FCF, 0x8FEC, 0x8FF9};
 constexpr uint16_t k8FFCLabels[6] = {0x8FFC, 0x9004, 0x9009, 0x9018, 0x9025, 0x902F};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 }  // namespace
 
 void func_9034_b14();

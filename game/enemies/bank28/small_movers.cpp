@@ -9,9 +9,6 @@
 namespace {
 // Entry labels of func_8AAC_b14_body, by selector.
 constexpr uint16_t k8AACLabels[2] = {0x8AAC, 0x8AB7};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 }  // namespace
 
 // $8A79: straight mover. State 0: one x step without collision, right when obj_dir bit 0

@@ -12,9 +12,6 @@ namespace {
 // Entry labels of the two bodies, by selector.
 constexpr uint16_t k8B58Labels[2] = {0x8B58, 0x8B6E};
 constexpr uint16_t k8B73Labels[5] = {0x8B73, 0x8B7D, 0x8B92, 0x8BA5, 0x8BA8};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 
 // The walker's frame from `at` on. $8B58: animation $23 skips the walk and reaches the turn
 // with the carry of its comparison set (obj_dir reversed every such frame); otherwise the

@@ -13,9 +13,6 @@ constexpr uint16_t hop_yspeed_table = 0x8B55;
 // Entry labels of the two bodies, by selector.
 constexpr uint16_t k8AFBLabels[3] = {0x8AFB, 0x8B0A, 0x8B19};
 constexpr uint16_t k8B1ELabels[3] = {0x8B1E, 0x8B42, 0x8B51};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 
 // The hopper's frame from `at` on. $8AFB: state 0 becomes state 1 with three landings to
 // the next turn; $8B0A: the sideways move by obj_dir bit 0 (right with wall set $0A, left

@@ -11,9 +11,6 @@ constexpr uint16_t swing_period_table = 0x8E12;  // by obj_type - $15
 // Entry labels of the two bodies, by selector.
 constexpr uint16_t k8DCBLabels[3] = {0x8DCB, 0x8DED, 0x8DFA};
 constexpr uint16_t k8DFDLabels[2] = {0x8DFD, 0x8E11};
-uint16_t label_of(const uint16_t* labels, int count, int entry) {
-    return labels[entry >= 0 && entry < count ? entry : 0];
-}
 
 // The oscillator's frame from `at` on. $8DCB: state 0 sets the y speed $00:$C0 and
 // obj_work_a = obj_work_b = P from the table, state 1. $8DED: up by the y speed when
