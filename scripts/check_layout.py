@@ -25,7 +25,8 @@ Sizes
   RTS, RTI: 1
   BRK: 2 -- the 6502 pushes the BRK's address + 2, so the byte after the opcode (the
      signature byte) belongs to the instruction; code after a BRK starts 2 bytes on.
-  tail/tail_addr (only as the target of a taken branch), table_jump, table_jump_addr,
+  tail/tail_addr (as the target of a taken branch, or as a run-on into the function whose
+  address the code reaches there), table_jump, table_jump_addr,
   table_miss: 0 (the branch or the inlined table choice made them; a jsr_table is
   followed by no bytes for the inlined choice).
   fall_into(addr): 0 bytes, anywhere -- the code runs on (or a JMP made with jmp_label()
@@ -98,7 +99,7 @@ HOST_CALLS = {"nes_read", "nes_write", "nes_read16zp", "nes_read16_jmpbug",
               "coroutine_resume", "coroutine_yield", "cpu_push", "cpu_pull",
               "cpu_push_interrupt_frame", "cpu_set_status", "cpu_status_byte",
               "runtime_begin_post_nmi", "segment_miss", "fixed_code", "fixed_code_label", "runtime_end_post_nmi", "kit_run", "kit_run_addr",
-              "label_of", "static_cast", "reinterpret_cast", "sizeof"}
+              "label_of", "static_cast", "reinterpret_cast", "sizeof", "trelk_stack_pop"}
 
 DEF_RE = re.compile(r"^\s*(ROUTINE|BODY)\s*\(\s*(func_[0-9A-F]{4}\w*)\s*\)\s*\{", re.M)
 SEGMENT_RE = re.compile(r"^\s*SEGMENT\s*\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)\s*\{", re.M)
@@ -443,8 +444,8 @@ class Layout:
                 else:
                     self.fault(ln, f"'{name}' is neither a kit instruction nor a known host call")
                 continue
-            if name in ("tail", "tail_addr") and not in_branch:
-                self.fault(ln, f"{name} outside a taken branch: use jmp")
+            if name in ("tail", "tail_addr") and not in_branch and self.run_on_target(name, args) != addr:
+                self.fault(ln, f"{name} outside a taken branch (and not a run-on into the next address): use jmp")
             site = None
             if name in JSR_OPS or name == "jmp_ind_call" or name == "brk":
                 if args:
@@ -466,6 +467,15 @@ class Layout:
                 self.pending_branch = (ln, addr, name.endswith("_back"))
             addr += size
         return addr
+
+    def run_on_target(self, name, args):
+        """Address a tail transfer goes to (tail: from the function's name), or None."""
+        if not args or not args[0]:
+            return None
+        if name == "tail_addr":
+            return self.ctx.value(args[0])
+        m = re.match(r"func_([0-9A-F]{4})", args[0][0].text)
+        return int(m.group(1), 16) if m else None
 
     def has_ops(self, toks):
         return any(instr_size(n) is not None or n in self.ctx.helpers for n, _, _ in calls_in(toks))

@@ -145,5 +145,5 @@ TEST(Registry, SingleAndChainKeys) {
         m.map_prg(2 * e->bank, 1);
         EXPECT_EQ(runtime_resolve_address(0x8000), e->fn) << name;
     }
-    EXPECT_GT(count_at(0xA003), 1);
+    EXPECT_GT(count_at(0xA000), 1);  // and $A000 too, named in many banks
 }

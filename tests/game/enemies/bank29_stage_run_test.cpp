@@ -1,0 +1,146 @@
+// Every behaviour of bank 29 in a running stage: the small stage's cartridge with the real
+// player, one object type for each routine of bank 29 the object engine enters, placed one
+// after the other across screens 1-3, and the types the behaviours give their children
+// mapped to routines that move them. From power-on on the real scheduler the front end is
+// passed, then the player walks right (jumping and shooting now and then) for 3,000 frames.
+// No dispatch miss may fall in $A000-$BFFF while bank 29 is mapped there; two runs from
+// power-on give the same RAM at frames 1,000, 2,000 and 3,000 of the stage.
+//
+// What the run covers: the ordinary behaviours come first. The boss entrances (which hold
+// the player in state 9 until the player's handler has filled the boss meter), the boss
+// pair's head and the landing-and-departing object (which holds the player in state $0F,
+// and after its departure raises bg_change and clears every enemy slot) are placed last,
+// on screen 3 behind all the others, so that those have run before these end the
+// encounter.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tests/game/enemies/stage_run.h"
+
+namespace {
+
+using stage_run::hex4;
+
+struct Head {
+    uint8_t type;
+    uint16_t routine;
+};
+
+// The routines of bank 29 the object engine enters, one type each (all below $A0, none a
+// type the behaviours give their children). Types are fixed where the behaviour reads its
+// own: the dropper of type $28 makes type-$29 children, the debris burst tests for $48, the
+// spawn gate counts type-$30 objects, the boss pair's variant is its type - $52, the items
+// are $64-$69.
+constexpr Head kHeads[] = {
+    {0x70, 0xA2EC}, {0x71, 0xA498}, {0x72, 0xA5FE}, {0x73, 0xA63A}, {0x74, 0xA93F},
+    {0x28, 0xA66B}, {0x75, 0xA735}, {0x76, 0xA7CB}, {0x48, 0xA960}, {0x77, 0xAA0A},
+    {0x78, 0xAAE0}, {0x30, 0xAB5B}, {0x79, 0xAD09}, {0x7A, 0xAE28}, {0x7B, 0xAEC3},
+    {0x7C, 0xAEEF}, {0x7D, 0xAFD7}, {0x7E, 0xB07F}, {0x7F, 0xB156}, {0x80, 0xB1BD},
+    {0x82, 0xB23E}, {0x83, 0xB2FE}, {0x84, 0xB352}, {0x85, 0xB47C}, {0x86, 0xB4C4},
+    {0x87, 0xB540}, {0x88, 0xB5CC}, {0x89, 0xB9E5}, {0x8A, 0xA83F}, {0x8B, 0xB8F8},
+    {0x8C, 0xB931}, {0x64, 0xBDF9}, {0x65, 0xBDFD}, {0x90, 0xB9AC}, {0x91, 0xBED2},
+    {0x92, 0xBF51}, {0x93, 0xBA6C}, {0x94, 0xBB55}, {0x95, 0xBBBE}, {0x96, 0xBCA8},
+    {0x97, 0xBD65}, {0x98, 0xBD95},
+    // The encounter's end: two boss entrances, the boss pair, the departing object.
+    {0x99, 0xB6E8}, {0x9A, 0xB853}, {0x52, 0x9FF7}, {0x9B, 0xA1E2},
+};
+constexpr int kHeadCount = static_cast<int>(sizeof kHeads / sizeof kHeads[0]);
+
+// Boss types the entrances turn into (ROM tables below), run as the bouncer and the jumper.
+constexpr uint8_t kBossA = 0x9E, kBossB = 0x9F;
+
+stage_run::Plan run_plan() {
+    stage_run::Plan plan;
+    for (const Head& h : kHeads) plan.heads.emplace_back(h.type, h.routine);
+    // The children: the edge runner, the entrance's marker and the turret's shots run their
+    // routines of this bank; the dropper's risers the ceiling riser; the debris parents the
+    // debris burst; the dropped bombs the landing bomb; items from containers the item
+    // behaviour; shots and pieces the signed-velocity projectile of bank 28 ($9409, freed on
+    // contact or off the screen); leftovers ($19, $3A, $63, ...) the null handler.
+    plan.children = {
+        {0x31, 0xAC82}, {0x61, 0xB7C9}, {0x8F, 0xBB34}, {0x29, 0xA735}, {0x45, 0xA735},
+        {0x39, 0xA960}, {0x56, 0xA960}, {0x2F, 0xA5FE}, {0x66, 0xBDF9}, {0x67, 0xBDF9},
+        {0x68, 0xBDFD}, {0x69, 0xBDFD}, {0x0F, 0x9409}, {0x1B, 0x9409}, {0x1D, 0x9409},
+        {0x26, 0x9409}, {0x36, 0x9409}, {0x3B, 0x9409}, {0x42, 0x9409}, {0x46, 0x9409},
+        {0x54, 0x9409}, {0x55, 0x9409}, {0x8D, 0x9409}, {0x8E, 0x9409}, {kBossA, 0xBD65},
+        {kBossB, 0xBD95},
+    };
+    plan.other = 0x85C7;
+    return plan;
+}
+
+CartridgeBuilder run_cart() {
+    CartridgeBuilder cart = stage_run::cart(run_plan());
+    // Item effects by type $64-$69 (low bytes $BE4A.., high bytes $BE50..): life +10, the
+    // energy tank, life +2, weapon +10, weapon +2, the extra life.
+    const uint16_t handlers[6] = {0xBE56, 0xBE9D, 0xBE5C, 0xBE62, 0xBE66, 0xBEAB};
+    for (int k = 0; k < 6; ++k) {
+        cart.put(29, static_cast<uint16_t>(0xBE4A + k), {static_cast<uint8_t>(handlers[k])});
+        cart.put(29, static_cast<uint16_t>(0xBE50 + k), {static_cast<uint8_t>(handlers[k] >> 8)});
+    }
+    // Container and drop: thresholds, animations, item types $66-$69.
+    cart.put(29, 0xBF3F, {0x00, 0x14, 0x28, 0x3C, 0x50, 0x64});
+    cart.put(29, 0xBF45, {0x30, 0x30, 0x30, 0x30, 0x30, 0x30});
+    cart.put(29, 0xBF4B, {0x66, 0x67, 0x68, 0x69, 0x66, 0x67});
+    cart.put(29, 0xBF97, {0x19, 0x32, 0x4B, 0x64, 0x64});
+    cart.put(29, 0xBF9C, {0x30, 0x30, 0x30, 0x30, 0x30});
+    cart.put(29, 0xBFA1, {0x66, 0x67, 0x68, 0x69, 0x66});
+    // Boss entrances, every variant: marker animation $30 and boss type A; drop-in boss type
+    // B with animation $30, waiting at landing frame 0 on floor probe set 0.
+    for (int v = 0; v < 8; ++v) {
+        const auto at = [v](uint16_t base) { return static_cast<uint16_t>(base + v); };
+        cart.put(29, at(0xB7F3), {0x30}).put(29, at(0xB7FB), {kBossA});
+        cart.put(29, at(0xB8C7), {kBossB}).put(29, at(0xB8DF), {0x30});
+        cart.put(29, at(0xB843), {0x80}).put(29, at(0xB84B), {0x00});
+        cart.put(29, at(0xB8CF), {0x80}).put(29, at(0xB8D7), {0x00});
+    }
+    return cart;
+}
+
+constexpr int kStageFrames = 3000;
+
+TEST(Bank29StageRun, EveryBank29TypeInAStageRunsThreeThousandFramesWithoutAMissTwiceAlike) {
+    const CartridgeBuilder cart = run_cart();
+    const stage_run::Result first = stage_run::run(cart, kStageFrames);
+    ASSERT_EQ(first.stage_frames, kStageFrames) << "the stage was reached after " << first.total_frames
+                                                << " frames, ran " << first.stage_frames
+                                                << "; front-end step " << first.front_end_step;
+    ASSERT_EQ(first.hashes.size(), 3u);
+    EXPECT_NE(first.hashes[0], first.hashes[1]);  // the stage goes on between the samples
+    EXPECT_NE(first.hashes[1], first.hashes[2]);
+    EXPECT_EQ(first.lost_misses, 0u) << "more than 16 misses in one frame";
+
+    // What still misses in bank 29, printed for the record, and then required to be nothing.
+    const std::string b29 = stage_run::listed(first.bank29_misses);
+    RecordProperty("bank29_misses", b29);
+    std::printf("bank-29 misses:%s\n", b29.c_str());
+    EXPECT_TRUE(first.bank29_misses.empty()) << "misses in bank 29:" << b29;
+    std::string others;
+    for (const std::string& s : first.bank28_misses) others += " " + s;
+    for (const std::string& s : first.other_misses) others += " " + s;
+    std::printf("other misses:%s\n", others.empty() ? " none" : others.c_str());
+    EXPECT_TRUE(first.bank28_misses.empty() && first.other_misses.empty()) << "misses outside bank 29:" << others;
+
+    // Coverage: how many of the head types ran in an enemy slot.
+    int covered = 0;
+    std::string missing;
+    for (const Head& h : kHeads) {
+        if (first.types_run.count(h.type)) covered += 1;
+        else missing += " " + hex4(h.routine);
+    }
+    // Children and long-lived objects keep the enemy slots busy, so not every placement is
+    // made on the way; the run must still reach half of the heads.
+    std::printf("head types run: %d of %d; not reached:%s\n", covered, kHeadCount, missing.c_str());
+    EXPECT_GE(covered, kHeadCount / 2) << "not reached:" << missing;
+
+    const stage_run::Result second = stage_run::run(cart, kStageFrames);
+    EXPECT_EQ(second.total_frames, first.total_frames);
+    EXPECT_EQ(second.hashes, first.hashes);
+    EXPECT_EQ(second.types_run, first.types_run);
+    EXPECT_EQ(second.bank29_misses, first.bank29_misses);
+}
+
+}  // namespace
