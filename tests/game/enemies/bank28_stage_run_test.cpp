@@ -1,15 +1,16 @@
 // Every behaviour of bank 28 in a running stage: the small stage's cartridge with the real
 // player, an ai_pointer_table giving each behaviour routine the object engine enters a type
-// of its own, and a spawn list placing one object of each of those types across the first
-// screens. From power-on on the real scheduler the front end is passed, then the player walks
-// right (jumping and shooting now and then) for 3,000 frames. No dispatch miss may fall in
-// bank 28; misses into bank 29's placeholders are counted apart. Two runs from power-on give
-// the same RAM at frames 1,000, 2,000 and 3,000 of the stage.
+// of its own, and the heads run in groups, a stage each, placed side by side on the first
+// screen. From power-on on the real scheduler the front end is passed, then the player walks
+// right (jumping and shooting now and then) for 3,000 frames. Every head must run in an
+// enemy slot, no dispatch miss may happen, and two runs from power-on give the same RAM at
+// frames 1,000, 2,000 and 3,000 of the stage.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/game/enemies/stage_run.h"
 
@@ -34,7 +35,7 @@ uint8_t head_type(int i) { return static_cast<uint8_t>(i < 48 ? 0x30 + i : 0x64 
 // move by the signed-velocity projectile ($9409, freed on contact or off the screen), the
 // chain's successor runs the chain, the breaking-off flyer the pattern flyer; leftovers
 // (types 0, $27, $81) and every other type the null handler.
-stage_run::Plan run_plan() {
+stage_run::Plan run_plan(int first, int last) {
     stage_run::Plan plan;
     plan.children = {
         {0x0A, 0x8E14}, {0x0B, 0x9409}, {0x0C, 0x9409}, {0x0F, 0x999B}, {0x13, 0x9409},
@@ -42,47 +43,24 @@ stage_run::Plan run_plan() {
         {0x60, 0x9409}, {0x62, 0x9409}, {0x75, 0x9409}, {0x8F, 0x9409},
     };
     plan.other = 0x85C7;
-    for (int i = 0; i < kHeadCount; ++i) plan.heads.emplace_back(head_type(i), kHeads[i]);
+    for (int i = first; i < last; ++i) plan.heads.emplace_back(head_type(i), kHeads[i]);
     return plan;
 }
 
 constexpr int kStageFrames = 3000;
+// Children and long-lived objects keep the enemy slots busy, so one stage holding every head
+// leaves placements unmade: the heads run in groups of seven, a stage each.
+const std::vector<int> kGroupEnds = {7, 14, 21, 28, 35, 42, 49, kHeadCount};
 
 TEST(Bank28StageRun, EveryBank28TypeInAStageRunsThreeThousandFramesWithoutAMissTwiceAlike) {
-    const CartridgeBuilder cart = stage_run::cart(run_plan());
-    const stage_run::Result first = stage_run::run(cart, kStageFrames);
-    ASSERT_EQ(first.stage_frames, kStageFrames) << "the stage was reached after " << first.total_frames
-                                                << " frames, ran " << first.stage_frames
-                                                << "; front-end step " << first.front_end_step;
-    ASSERT_EQ(first.hashes.size(), 3u);
-    EXPECT_NE(first.hashes[0], first.hashes[1]);  // the stage goes on between the samples
-    EXPECT_NE(first.hashes[1], first.hashes[2]);
-    EXPECT_EQ(first.lost_misses, 0u) << "more than 16 misses in one frame";
+    std::vector<std::pair<uint8_t, uint16_t>> heads;
+    for (int i = 0; i < kHeadCount; ++i) heads.emplace_back(head_type(i), kHeads[i]);
+    const std::vector<uint16_t> missing = stage_run::run_in_groups(
+        heads, kGroupEnds, [](int first, int last) { return stage_run::cart(run_plan(first, last)); },
+        kStageFrames);
     std::string listed;
-    for (const std::string& s : first.bank28_misses) listed += s + "\n";
-    EXPECT_TRUE(first.bank28_misses.empty()) << first.bank28_misses.size() << " misses in bank 28:\n" << listed;
-    EXPECT_TRUE(first.other_misses.empty()) << first.other_misses.size() << " other misses, first "
-                                            << (first.other_misses.empty() ? "" : first.other_misses[0]);
-    // Bank 29's routines belong elsewhere: their misses are counted, not failed on.
-    const std::string b29 = stage_run::listed(first.bank29_misses);
-    RecordProperty("bank29_misses", b29);
-    std::printf("bank-29 placeholder misses:%s\n", b29.c_str());
-
-    // Coverage: how many of the head types ran in an enemy slot.
-    int covered = 0;
-    std::string missing;
-    for (int i = 0; i < kHeadCount; ++i) {
-        if (first.types_run.count(head_type(i))) covered += 1;
-        else missing += " " + hex4(kHeads[i]);
-    }
-    std::printf("head types run: %d of %d; not reached:%s\n", covered, kHeadCount, missing.c_str());
-    EXPECT_GE(covered, kHeadCount * 2 / 3) << "not reached:" << missing;
-
-    const stage_run::Result second = stage_run::run(cart, kStageFrames);
-    EXPECT_EQ(second.total_frames, first.total_frames);
-    EXPECT_EQ(second.hashes, first.hashes);
-    EXPECT_EQ(second.types_run, first.types_run);
-    EXPECT_EQ(second.bank29_misses, first.bank29_misses);
+    for (uint16_t a : missing) listed += " " + hex4(a);
+    EXPECT_TRUE(missing.empty()) << "heads that never ran:" << listed;
 }
 
 }  // namespace

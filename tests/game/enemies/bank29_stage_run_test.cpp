@@ -1,22 +1,24 @@
 // Every behaviour of bank 29 in a running stage: the small stage's cartridge with the real
-// player, one object type for each routine of bank 29 the object engine enters, placed one
-// after the other across screens 1-3, and the types the behaviours give their children
-// mapped to routines that move them. From power-on on the real scheduler the front end is
-// passed, then the player walks right (jumping and shooting now and then) for 3,000 frames.
-// No dispatch miss may fall in $A000-$BFFF while bank 29 is mapped there; two runs from
-// power-on give the same RAM at frames 1,000, 2,000 and 3,000 of the stage.
+// player, one object type for each routine of bank 29 the object engine enters, and the
+// types the behaviours give their children mapped to routines that move them. The heads run
+// in groups, a stage each, placed side by side on the first screen: from power-on on the
+// real scheduler the front end is passed, then the player walks right (jumping and shooting
+// now and then) for 3,000 frames. Every head must run in an enemy slot; no dispatch miss may
+// fall in $A000-$BFFF while bank 29 is mapped there; two runs from power-on give the same
+// RAM at frames 1,000, 2,000 and 3,000 of the stage.
 //
-// What the run covers: the ordinary behaviours come first. The boss entrances (which hold
-// the player in state 9 until the player's handler has filled the boss meter), the boss
-// pair's head and the landing-and-departing object (which holds the player in state $0F,
-// and after its departure raises bg_change and clears every enemy slot) are placed last,
-// on screen 3 behind all the others, so that those have run before these end the
-// encounter.
+// The boss entrances (which hold the player in state 9 until the player's handler has filled
+// the boss meter), the boss pair's head and the landing-and-departing object (which holds the
+// player in state $0F, and after its departure raises bg_change and clears every enemy slot)
+// end an encounter, so each runs in a stage of its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/game/enemies/stage_run.h"
 
@@ -52,9 +54,10 @@ constexpr int kHeadCount = static_cast<int>(sizeof kHeads / sizeof kHeads[0]);
 // Boss types the entrances turn into (ROM tables below), run as the bouncer and the jumper.
 constexpr uint8_t kBossA = 0x9E, kBossB = 0x9F;
 
-stage_run::Plan run_plan() {
+// The heads of one run: [first, last).
+stage_run::Plan run_plan(int first, int last) {
     stage_run::Plan plan;
-    for (const Head& h : kHeads) plan.heads.emplace_back(h.type, h.routine);
+    for (int i = first; i < last; ++i) plan.heads.emplace_back(kHeads[i].type, kHeads[i].routine);
     // The children: the edge runner, the entrance's marker and the turret's shots run their
     // routines of this bank; the dropper's risers the ceiling riser; the debris parents the
     // debris burst; the dropped bombs the landing bomb; items from containers the item
@@ -72,8 +75,8 @@ stage_run::Plan run_plan() {
     return plan;
 }
 
-CartridgeBuilder run_cart() {
-    CartridgeBuilder cart = stage_run::cart(run_plan());
+CartridgeBuilder run_cart(int first, int last) {
+    CartridgeBuilder cart = stage_run::cart(run_plan(first, last));
     // Item effects by type $64-$69 (low bytes $BE4A.., high bytes $BE50..): life +10, the
     // energy tank, life +2, weapon +10, weapon +2, the extra life.
     const uint16_t handlers[6] = {0xBE56, 0xBE9D, 0xBE5C, 0xBE62, 0xBE66, 0xBEAB};
@@ -101,46 +104,19 @@ CartridgeBuilder run_cart() {
 }
 
 constexpr int kStageFrames = 3000;
+// Children and long-lived objects keep the enemy slots busy, so one stage holding every head
+// leaves many placements unmade. The heads run in groups of seven, a stage each; each of the
+// last four heads, which hold the player in an encounter, runs in a stage of its own.
+constexpr int kGroupEnds[] = {7, 14, 21, 28, 35, 42, 43, 44, 45, kHeadCount};
 
 TEST(Bank29StageRun, EveryBank29TypeInAStageRunsThreeThousandFramesWithoutAMissTwiceAlike) {
-    const CartridgeBuilder cart = run_cart();
-    const stage_run::Result first = stage_run::run(cart, kStageFrames);
-    ASSERT_EQ(first.stage_frames, kStageFrames) << "the stage was reached after " << first.total_frames
-                                                << " frames, ran " << first.stage_frames
-                                                << "; front-end step " << first.front_end_step;
-    ASSERT_EQ(first.hashes.size(), 3u);
-    EXPECT_NE(first.hashes[0], first.hashes[1]);  // the stage goes on between the samples
-    EXPECT_NE(first.hashes[1], first.hashes[2]);
-    EXPECT_EQ(first.lost_misses, 0u) << "more than 16 misses in one frame";
-
-    // What still misses in bank 29, printed for the record, and then required to be nothing.
-    const std::string b29 = stage_run::listed(first.bank29_misses);
-    RecordProperty("bank29_misses", b29);
-    std::printf("bank-29 misses:%s\n", b29.c_str());
-    EXPECT_TRUE(first.bank29_misses.empty()) << "misses in bank 29:" << b29;
-    std::string others;
-    for (const std::string& s : first.bank28_misses) others += " " + s;
-    for (const std::string& s : first.other_misses) others += " " + s;
-    std::printf("other misses:%s\n", others.empty() ? " none" : others.c_str());
-    EXPECT_TRUE(first.bank28_misses.empty() && first.other_misses.empty()) << "misses outside bank 29:" << others;
-
-    // Coverage: how many of the head types ran in an enemy slot.
-    int covered = 0;
-    std::string missing;
-    for (const Head& h : kHeads) {
-        if (first.types_run.count(h.type)) covered += 1;
-        else missing += " " + hex4(h.routine);
-    }
-    // Children and long-lived objects keep the enemy slots busy, so not every placement is
-    // made on the way; the run must still reach half of the heads.
-    std::printf("head types run: %d of %d; not reached:%s\n", covered, kHeadCount, missing.c_str());
-    EXPECT_GE(covered, kHeadCount / 2) << "not reached:" << missing;
-
-    const stage_run::Result second = stage_run::run(cart, kStageFrames);
-    EXPECT_EQ(second.total_frames, first.total_frames);
-    EXPECT_EQ(second.hashes, first.hashes);
-    EXPECT_EQ(second.types_run, first.types_run);
-    EXPECT_EQ(second.bank29_misses, first.bank29_misses);
+    std::vector<std::pair<uint8_t, uint16_t>> heads;
+    for (const Head& h : kHeads) heads.emplace_back(h.type, h.routine);
+    const std::vector<uint16_t> missing = stage_run::run_in_groups(
+        heads, {std::begin(kGroupEnds), std::end(kGroupEnds)}, run_cart, kStageFrames);
+    std::string listed;
+    for (uint16_t a : missing) listed += " " + hex4(a);
+    EXPECT_TRUE(missing.empty()) << "heads that never ran:" << listed;
 }
 
 }  // namespace

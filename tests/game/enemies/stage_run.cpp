@@ -1,6 +1,8 @@
 // Behaviour banks in a running stage: the cartridge and the run (see stage_run.h).
 #include "tests/game/enemies/stage_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "game/kernel/kernel.h"
@@ -153,6 +155,41 @@ std::string listed(const std::map<uint16_t, int>& misses) {
     std::string s;
     for (const auto& [addr, n] : misses) s += " " + hex4(addr) + " x" + std::to_string(n);
     return s.empty() ? " none" : s;
+}
+
+std::vector<uint16_t> run_in_groups(const std::vector<std::pair<uint8_t, uint16_t>>& heads,
+                                    const std::vector<int>& group_ends,
+                                    const std::function<CartridgeBuilder(int, int)>& cart_of,
+                                    int stage_frames) {
+    std::vector<uint16_t> missing;
+    int first_head = 0;
+    for (int last_head : group_ends) {
+        SCOPED_TRACE("heads " + std::to_string(first_head) + ".." + std::to_string(last_head - 1));
+        const CartridgeBuilder cart = cart_of(first_head, last_head);
+        const Result first = run(cart, stage_frames);
+        EXPECT_EQ(first.stage_frames, stage_frames) << "the stage was reached after " << first.total_frames
+                                                    << " frames, ran " << first.stage_frames
+                                                    << "; front-end step " << first.front_end_step;
+        if (first.stage_frames != stage_frames || first.hashes.size() != 3) return {};
+        EXPECT_NE(first.hashes[0], first.hashes[1]);  // the stage goes on between the samples
+        EXPECT_NE(first.hashes[1], first.hashes[2]);
+        EXPECT_EQ(first.lost_misses, 0u) << "more than 16 misses in one frame";
+        std::string others;
+        for (const std::string& s : first.bank28_misses) others += " " + s;
+        for (const std::string& s : first.other_misses) others += " " + s;
+        EXPECT_TRUE(first.bank29_misses.empty()) << "misses in bank 29:" << listed(first.bank29_misses);
+        EXPECT_TRUE(others.empty()) << "misses outside bank 29:" << others;
+        for (int i = first_head; i < last_head; ++i)
+            if (!first.types_run.count(heads[i].first)) missing.push_back(heads[i].second);
+
+        const Result second = run(cart, stage_frames);
+        EXPECT_EQ(second.total_frames, first.total_frames);
+        EXPECT_EQ(second.hashes, first.hashes);
+        EXPECT_EQ(second.types_run, first.types_run);
+        EXPECT_EQ(second.bank29_misses, first.bank29_misses);
+        first_head = last_head;
+    }
+    return missing;
 }
 
 }  // namespace stage_run

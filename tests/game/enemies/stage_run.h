@@ -6,6 +6,7 @@
 // misses, RAM samples and the types that ran are collected.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,15 @@ struct Result {
 Result run(const CartridgeBuilder& cart, int stage_frames);
 
 std::string hex4(unsigned v);
+
+// Runs `heads` in groups, a stage each: group g holds heads [end of g-1, end of g) and its
+// cartridge is cart_of(first, last). Each run is checked with gtest expectations: the stage
+// reached and going on, no dispatch miss anywhere, a second run from power-on alike. Returns
+// the routines of the heads that never ran in an enemy slot.
+std::vector<uint16_t> run_in_groups(const std::vector<std::pair<uint8_t, uint16_t>>& heads,
+                                    const std::vector<int>& group_ends,
+                                    const std::function<CartridgeBuilder(int, int)>& cart_of,
+                                    int stage_frames);
 // " $A123 x4 $B000 x1" (or " none").
 std::string listed(const std::map<uint16_t, int>& misses);
 
