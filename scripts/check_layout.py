@@ -75,7 +75,8 @@ Checks
   - a tail transfer (jmp, tail) to an entry of the same body lands where that entry's
     code is laid out;
   - a branch to a label at or before it uses the _back form, a forward one does not, and
-    its target lies within the 6502 branch range.
+    its target lies within the 6502 branch range; so does a branch that leaves the routine
+    by a tail transfer whose target address is known (a name spelling it, or a number).
 """
 import argparse
 import os
@@ -535,8 +536,17 @@ class Layout:
                     if not any(n in ("tail", "tail_addr") for n in names):
                         self.fault(line, "a taken branch must go to a label or make a tail transfer")
                     self.ops(target[2], after, target[1], in_branch=True)
-                    if branch[2]:
-                        self.fault(line, "_back form on a branch that leaves the routine")
+                    dest = None
+                    for n, args, _ in calls_in(target[2]):
+                        if n in ("tail", "tail_addr"):
+                            dest = self.run_on_target(n, args)
+                    if dest is None:
+                        if branch[2]:
+                            self.fault(line, "_back form on a branch that leaves the routine")
+                    elif branch[2] and dest > branch[1]:
+                        self.fault(line, f"_back form on a forward branch to ${dest:04X}")
+                    elif not branch[2] and dest <= branch[1]:
+                        self.fault(line, f"backward branch to ${dest:04X} without the _back form")
                 else:
                     self.fault(line, "a taken branch must go to a label or make a tail transfer")
             else:

@@ -226,7 +226,7 @@ l_955E:
     if (bcs_back()) goto l_9550;
     lda_zp(tmp_11);
     cmp_imm(0x07);
-    if (beq()) return tail_addr(0x9509);
+    if (beq_back()) return tail_addr(0x9509);
     ldx_imm(0x1E);
     if (!jsr_addr(0x957D, kFrameWaits)) return;
     return rts();

@@ -169,16 +169,16 @@ BODY(func_9300_b12_body) {
 l_9316:
     lda_zp(progress_count);
     and_absx(kProgressBit);
-    if (bne()) return tail(func_92F2_b12);
+    if (bne_back()) return tail(func_92F2_b12);
     lda_zp(progress_flags);
     cmp_imm(0x0A);
-    if (bcs()) return tail(func_92F2_b12);
+    if (bcs_back()) return tail(func_92F2_b12);
     txa();
     clc();
     adc_zp(progress_flags);
     tax();
     lda_absx(kStageOfPosition);
-    if (bmi()) return tail(func_92F2_b12);
+    if (bmi_back()) return tail(func_92F2_b12);
     sta_zp(stage);
     stx_zp(tmp_0f);
     lda_imm(kEntranceScreenBank);

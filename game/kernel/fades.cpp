@@ -206,7 +206,7 @@ l_C780:
     sta_zp(tmp_0f);
     if (bmi()) goto l_C797;
     cmp_imm(0x50);
-    if (bne()) return tail(func_C75D);
+    if (bne_back()) return tail(func_C75D);
 l_C797:
     return rts();
 }

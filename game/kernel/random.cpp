@@ -91,7 +91,7 @@ ENTRY(func_C812, func_C7FB_body, 7);
 ROUTINE(func_C811) {
     inx();
     dey();
-    if (bne()) return tail_addr(0xC80F);
+    if (bne_back()) return tail_addr(0xC80F);
     return rts();
 }
 

@@ -232,7 +232,7 @@ l_C219:
     sta_abs(PPUSCROLL);
 l_C21C:
     lda_zp(menu_split);
-    if (beq()) return tail(func_C1BE);
+    if (beq_back()) return tail(func_C1BE);
 l_C220:
     lda_zp(menu_split_line);
     sec();

@@ -36,7 +36,7 @@ BODY(func_8097_b14_body) {
     }
     lda_abs(obj_anim);
     cmp_imm(kAnimImmune);
-    if (beq()) return tail(func_8096_b14);  // the object engine's RTS: nothing changed
+    if (beq_back()) return tail(func_8096_b14);  // the object engine's RTS: nothing changed
     stx_zp(tmp_0f);
     lda_zp(prg_r7);
     pha();

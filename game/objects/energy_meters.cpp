@@ -29,7 +29,7 @@ BODY(func_F2BB_body) {
     default: break;
     }
     lda_zpx(meter_slots);
-    if (bpl()) return tail(func_F2BA);
+    if (bpl_back()) return tail(func_F2BA);
     and_imm(0x7F);
     tay();
     lda_absy(weapon_energy);

@@ -551,7 +551,7 @@ l_FBC7:
 l_FBCC:
     dec_zp(tmp_10);
     if constexpr (kStart > 0xFB89) {
-        if (bne()) return tail_addr(0xFB89);
+        if (bne_back()) return tail_addr(0xFB89);
     } else {
         if (bne_back()) goto l_FB89;
     }

@@ -487,7 +487,7 @@ l_F139:
     ldx_zp(tmp_00);
 l_F13B:
     lda_absx(obj_anim);
-    if (beq()) return tail(func_F107);  // no animation: nothing stepped or drawn
+    if (beq_back()) return tail(func_F107);  // no animation: nothing stepped or drawn
     and_imm(0x7F);
 l_F142:
     tay();

@@ -26,7 +26,7 @@ l_D860:
     if (bne()) goto l_D86E;
     lda_absx(obj_anim_frame);
     cmp_imm(0x03);
-    if (bne()) return tail(func_D857);
+    if (bne_back()) return tail(func_D857);
     lda_imm(0xDB);
     if (!jsr(0xD86B, func_F835)) return;
 l_D86E:

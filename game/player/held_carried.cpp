@@ -35,10 +35,10 @@ BODY(func_D613_body) {
     ldy_zp(player_link_slot);
     lda_absy(obj_flags);
 l_D618:
-    if (bpl()) return tail(func_D60C);
+    if (bpl_back()) return tail(func_D60C);
     lda_absy(obj_anim);
     cmp_imm(holding_anim);
-    if (bne()) return tail(func_D60C);
+    if (bne_back()) return tail(func_D60C);
 l_D621:
     lda_zp(joy1_held);
     and_imm(0x0C);

@@ -268,7 +268,7 @@ ROUTINE(func_821E_b11) {
     lda_imm(0x02);
     ora_zp(sound_flags);
     sta_zp(sound_flags);
-    if (bne()) return tail(func_81F1_b11);
+    if (bne_back()) return tail(func_81F1_b11);
     return fall_into(0x8226);
 }
 

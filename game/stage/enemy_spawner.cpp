@@ -49,12 +49,12 @@ BODY(func_9C80_b13_body) {
     ldx_imm(0x1F);
 l_9C83:
     cmp_absx(obj_spawn_id);
-    if (beq()) return tail(func_9C7F_b13);
+    if (beq_back()) return tail(func_9C7F_b13);
     dex();
     cpx_imm(0x0F);
     if (bne_back()) goto l_9C83;
     if (!jsr(0x9C8D, func_FC43)) return;
-    if (bcs()) return tail(func_9C7F_b13);
+    if (bcs_back()) return tail(func_9C7F_b13);
     tya();
     sta_absx(obj_spawn_id);
     pha();
@@ -75,7 +75,7 @@ l_9C9D:
     pla();
     tay();
     lda_zp(tmp_04);
-    if (bne()) return tail(func_9C7F_b13);
+    if (bne_back()) return tail(func_9C7F_b13);
     // Position from the list; the kind waits on the stack across the bank switch.
     lda_absy(kPlaceScreen);
     sta_absx(obj_x_screen);

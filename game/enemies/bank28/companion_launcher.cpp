@@ -33,7 +33,7 @@ BODY(func_9B44_b14_body) {
     if (bne()) goto l_9B58;
     if (!jsr(0x9B4B, func_F8C2)) return;
     cmp_imm(0x76);
-    if (bcs()) return tail(func_9B43_b14);
+    if (bcs_back()) return tail(func_9B43_b14);
     inc_absx(obj_flags);
     if (!jsr(0x9B55, func_F883)) return;
 l_9B58:

@@ -182,7 +182,7 @@ l_9290:
 l_9295:
     dey();
     cpy_imm(0x0F);
-    if (bne()) return tail_addr(0x9290);
+    if (bne_back()) return tail_addr(0x9290);
     lda_zp(tmp_00);
     if (bne()) goto l_92A4;
     lda_imm(0x00);

@@ -181,7 +181,7 @@ ENTRY(func_9EA4_b14, func_9E46_b14_body, 3);
 BODY(func_9EA9_b14_body) {
     switch (entry) { case 1: goto l_9EEF; case 2: goto l_9EF7; default: break; }
     if (!jsr(0x9EA9, func_FC53)) return;
-    if (bcs()) return tail(func_9EA4_b14);
+    if (bcs_back()) return tail(func_9EA4_b14);
     lda_imm(0x00);
     sta_absy(obj_yspeed_sub);
     lda_imm(0x04);

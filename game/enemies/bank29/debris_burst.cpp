@@ -28,10 +28,10 @@ constexpr uint8_t kHarmfulHitAttr = 0x80;
 ROUTINE(func_A960_b14) {
     lda_absx(obj_anim_timer);
     cmp_imm(kTriggerTimer);
-    if (bne()) return tail(func_A95F_b14);
+    if (bne_back()) return tail(func_A95F_b14);
     lda_absx(obj_work_a);
     cmp_imm(kPieces);
-    if (beq()) return tail(func_A95F_b14);
+    if (beq_back()) return tail(func_A95F_b14);
     stx_zp(tmp_00);
     lda_absx(obj_x);
     sta_zp(tmp_02);

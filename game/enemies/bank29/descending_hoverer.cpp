@@ -42,7 +42,7 @@ BODY(func_B352_b14_body) {
     if (beq()) goto l_B372;
     if (!jsr(0xB360, func_F8C2)) return;
     cmp_imm(0x61);
-    if (bcs()) return tail(func_B34B_b14);
+    if (bcs_back()) return tail(func_B34B_b14);
     lda_absx(obj_sprite_flags);
     and_imm(0xFB);
     sta_absx(obj_sprite_flags);
@@ -51,7 +51,7 @@ l_B372:
     if (!jsr(0xB372, func_F797)) return;
     lda_absx(obj_y);
     cmp_imm(0x78);
-    if (bcc()) return tail(func_B34B_b14);
+    if (bcc_back()) return tail(func_B34B_b14);
     lda_imm(0x11);
     sta_absx(obj_work_a);
     lda_imm(0x03);
@@ -62,7 +62,7 @@ l_B389:
     cmp_imm(0x56);
     if (bne()) goto l_B39A;
     lda_absx(obj_anim_timer);
-    if (bne()) return tail(func_B34B_b14);
+    if (bne_back()) return tail(func_B34B_b14);
     lda_imm(0x55);
     if (!jsr(0xB397, func_F835)) return;
 l_B39A:

@@ -33,7 +33,7 @@ BODY(func_A1E2_b14_body) {
     }
     if (!jsr(0xA1E2, func_A249_b14)) return;
     lda_absx(obj_work_d);
-    if (beq()) return tail(func_A1E1_b14);
+    if (beq_back()) return tail(func_A1E1_b14);
     lda_imm(kHeldState);
     sta_zp(player_state);
     lda_absx(obj_flags);

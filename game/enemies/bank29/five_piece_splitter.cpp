@@ -17,7 +17,7 @@ constexpr uint8_t kTypeAfter = 0x3A;
 ROUTINE(func_AE28_b14) {
     ldy_imm(kFloorSet);
     if (!jsr(0xAE2A, func_F606)) return;
-    if (bcc()) return tail(func_AE27_b14);
+    if (bcc_back()) return tail(func_AE27_b14);
     lda_imm(kAnimExplosion);
     if (!jsr(0xAE31, func_F835)) return;
     lda_imm(0x00);

@@ -53,7 +53,7 @@ l_AC16:
     sec();
     lda_abs(obj_y);
     sbc_absx(obj_y);
-    if (beq()) return tail(func_ABE9_b14);
+    if (beq_back()) return tail(func_ABE9_b14);
     if (bcc()) goto l_AC24;
 l_AC21:
     return jmp(func_F759);

@@ -100,7 +100,7 @@ BODY(func_BED2_b14_body) {
     cmp_imm(kOpeningAnim);
     if (beq()) goto l_BF03;
     if (!jsr_addr(0xBED9, kShotHitTest)) return;
-    if (bcs()) return tail(func_BED1_b14);
+    if (bcs_back()) return tail(func_BED1_b14);
     lda_absx(obj_spawn_id);  // spawn_done_bits[i >> 3] |= mask[i AND 7]
     pha();
     and_imm(0x07);

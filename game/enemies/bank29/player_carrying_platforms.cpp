@@ -58,7 +58,7 @@ l_B2EE:
 l_B2F0:
     if (!jsr(0xB2F0, func_F759)) return;
     lda_absx(obj_y_screen);
-    if (beq()) return tail(func_B2AE_b14);
+    if (beq_back()) return tail(func_B2AE_b14);
     lda_imm(0x00);
     sta_absx(obj_y_screen);
     return rts();

@@ -132,7 +132,7 @@ void spawner_a_code(uint16_t at) {
 l_BBBE:
     lda_absx(obj_sprite_flags);
     and_imm(0x04);
-    if (bne()) return tail(func_BBBB_b14);
+    if (bne_back()) return tail(func_BBBB_b14);
     lda_absx(obj_anim);
     pha();
     if (!jsr_addr(0xBBC9, kWeaponHit)) return;
@@ -259,7 +259,7 @@ void spawner_b_code(uint16_t at) {
 l_BCA8:
     lda_absx(obj_sprite_flags);
     and_imm(0x04);
-    if (bne()) return tail(func_BCA7_b14);
+    if (bne_back()) return tail(func_BCA7_b14);
     lda_absx(obj_flags);
     and_imm(0x0F);
     if (bne()) goto l_BCD8;

@@ -50,7 +50,7 @@ ENTRY(func_AD91_b14, func_AD65_b14_body, 2);
 // obj_dir turns (EOR 3). X kept.
 ROUTINE(func_ADC2_b14) {
     dec_absx(obj_work_a);
-    if (bne()) return tail(func_AD99_b14);
+    if (bne_back()) return tail(func_AD99_b14);
     lda_imm(0x3C);
     sta_absx(obj_work_a);
     lda_absx(obj_dir);

@@ -49,7 +49,7 @@ l_AB06:
     return tail(func_AB09_b14);  // layout: 49 bytes, runs on into $AB09; its code up to $AB39
 l_AB3A:
     dec_absx(obj_work_b);
-    if (bne()) return tail(func_AB39_b14);
+    if (bne_back()) return tail(func_AB39_b14);
     lda_imm(kExplosionAnim);
     if (!jsr(0xAB41, func_F835)) return;
     lda_imm(0x00);

@@ -378,7 +378,7 @@ ENTRY(func_A0D2_b14, func_A003_b14_body, 23);
 ROUTINE(func_9FF7_b14) {
     if (!jsr(0x9FF7, func_A249_b14)) return;
     lda_absx(obj_work_d);
-    if (beq()) return tail_addr(0x9FE2);
+    if (beq_back()) return tail_addr(0x9FE2);
     lda_absx(obj_hp);
     if (bne()) return tail(func_A007_b14);
     return jmp(func_A180_b14);
