@@ -1,6 +1,6 @@
-// Five-piece splitter (8 KB bank 29, $AE28-$AE41): sinks at its own y speed onto a floor;
-// on landing it shows the explosion, becomes type $3A and runs on into the row launcher
-// ($AE42) from piece 0, which releases the five type-$3B pieces.
+// Landing splitter (8 KB bank 29, $AE28-$AE41): sinks at its own y speed onto a floor; on
+// landing it shows the explosion, becomes type $3A and runs on into the row launcher ($AE42)
+// from fragment 0, which releases the five type-$3B fragments.
 #include "game/enemies/bank29/internal.h"
 #include "game/objects/objects.h"
 #include "game/ram.h"

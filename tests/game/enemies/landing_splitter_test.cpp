@@ -1,4 +1,4 @@
-// The five-piece splitter of bank 29 over a synthetic floor: it only sinks until it lands,
+// The landing splitter of bank 29 over a synthetic floor: it only sinks until it lands,
 // then becomes type $3A with the explosion animation and releases the five pieces at
 // their table offsets, as many as there are free slots.
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ struct SplitterRig : Rig {
     }
 };
 
-TEST(FivePieceSplitter, OnlySinksUntilItLandsThenSplitsIntoFivePieces) {
+TEST(LandingSplitter, OnlySinksUntilItLandsThenSplitsIntoFivePieces) {
     SplitterRig rig;
     for (int n = 1; n < 24; ++n) {
         ASSERT_TRUE(rig.pass());
@@ -90,7 +90,7 @@ TEST(FivePieceSplitter, OnlySinksUntilItLandsThenSplitsIntoFivePieces) {
     EXPECT_EQ(rig.misses(), 0u);
 }
 
-TEST(FivePieceSplitter, WithThreeFreeSlotsOnlyTheFirstThreePiecesAreMade) {
+TEST(LandingSplitter, WithThreeFreeSlotsOnlyTheFirstThreePiecesAreMade) {
     SplitterRig rig;
     for (int s = 16; s < 29; ++s)
         if (s != kSlot) rig.place(s, 0x3B, 0x0010, 0x10);
