@@ -18,7 +18,6 @@ constexpr uint8_t kScreenStageClear = 7;
 constexpr uint8_t kAnimArrive = 0xB0;
 constexpr uint8_t kAnimWalk = 0x1A;
 constexpr uint16_t kFrameWaits = 0xFF1A;    // wait X frames
-constexpr uint16_t kEndOfFrame = 0xFD6E;    // end of frame, caller's banks put back
 }  // namespace
 
 // $9410: stage-clear screen; refills the owned weapons, shows the screen for stages 0-7,
@@ -116,7 +115,7 @@ l_94B9:
     lda_imm(kAnimWalk);
     if (!jsr(0x94C4, func_F835)) return;
 l_94C7:
-    if (!jsr_addr(0x94C7, kEndOfFrame)) return;
+    if (!jsr(0x94C7, func_FD6E)) return;
     lda_abs(obj_anim);
     cmp_imm(kAnimWalk);
     if (bne_back()) goto l_94A7;
@@ -130,7 +129,7 @@ l_94D6:
     clc();
     adc_imm(0x02);
     sta_abs(obj_x);
-    if (!jsr_addr(0x94E3, kEndOfFrame)) return;
+    if (!jsr(0x94E3, func_FD6E)) return;
     jmp_label();
     goto l_94D6;
 l_94E9:

@@ -17,6 +17,8 @@ int scheduler_stop_requested();
 void func_FF21();
 // $FF57: end of frame from OAM offset 4: prepare OAM, draw the objects, let the NMI commit.
 void func_FF57();
+// $FD6E: the same end of frame ($FF57) that puts the caller's PRG banks back afterwards.
+void func_FD6E();
 
 // $C5E9: hide every sprite the frame has not claimed.
 void func_C5E9();

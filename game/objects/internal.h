@@ -21,7 +21,6 @@ void func_8102_b14();  // shot hits on object X
 void func_8109_b14();  // the same past the attribute test
 void func_82B8_b14();  // boss defeat of object X
 void func_8097_b14();  // contact damage from object X to the player
-void func_FB7B();      // which player shot hits object X
 
 // Platform tests and pushes for the player (slot 0), called by the movers with collision.
 void func_F97E();  // vertical platform test: carry set on a hit, tmp_11 = overlap

@@ -15,6 +15,9 @@ constexpr int kObjectSlots = 32;
 constexpr int kObjectAttributes = 24;
 constexpr uint16_t kObjectStride = 0x20;
 constexpr int kFirstEnemySlot = 16;  // slots 16-31: enemies, items, bosses, stage objects
+// The object engine's weapon-hit entry in bank 28 ($8003): behaviours of other banks reach
+// it through the dispatcher while bank 28 is at $8000.
+constexpr uint16_t weapon_hit_entry = 0x8003;
 
 struct ObjectSlot {
     uint8_t flags;         // bit 7 in use, bit 6 boss, bits 0-3 behaviour state
@@ -69,6 +72,8 @@ void func_F81B();  // landing reset: y speed $FF.C0 (player) or $FF.AB
 // comparison alone.
 void func_FAE2();
 void func_FAF6();
+// $FB7B: which player shot hits object X: carry clear on a hit, tmp_10 = the shot's slot.
+void func_FB7B();
 
 // Background probes of object X with probe set Y: tmp_10, probe_max_type, probe_types.
 void func_E8D6();  // $E8D6: row probe

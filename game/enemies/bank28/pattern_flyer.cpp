@@ -112,7 +112,7 @@ l_8EAD:
     lda_absx(obj_type);
     cmp_imm(kShotBreakType);
     if (bne()) return tail(func_8F04_b14);
-    if (!jsr_addr(0x8EB4, 0xFB7B)) return;  // which player shot touches it
+    if (!jsr(0x8EB4, func_FB7B)) return;  // which player shot touches it
     if (bcs()) goto l_8ED2;
     ldy_zp(tmp_10);
     lda_imm(0x00);

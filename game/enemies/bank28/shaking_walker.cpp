@@ -8,7 +8,6 @@
 void func_9D20_b14();
 
 namespace {
-constexpr uint16_t kShotHitEntry = 0x8003;     // the object engine's shot-hit entry
 constexpr uint16_t shake_offset_table = 0x9D1C;  // two 16-bit x offsets by (obj_work_d AND 1) * 2
 constexpr uint16_t walk_time_table = 0x9D2D;     // four walking times
 }  // namespace
@@ -57,7 +56,7 @@ l_9C73:
     sta_absx(obj_y);
     lda_imm(0xC3);
     sta_absx(obj_hit_attr);
-    if (!jsr_addr(0x9C82, kShotHitEntry)) return;
+    if (!jsr_addr(0x9C82, weapon_hit_entry)) return;
     pla();
     sta_absx(obj_y);
     lda_absx(obj_hp);

@@ -10,7 +10,6 @@ namespace {
 constexpr uint16_t kSpawnBitMasks = 0xDEC2;   // fixed bank: one-bit mask of placement i AND 7
 constexpr uint16_t kHandlerLo = 0xBDE6;       // + obj_type ($64-$69): effect handler, low
 constexpr uint16_t kHandlerHi = 0xBDEC;       // + obj_type: high byte
-constexpr uint16_t kEndOfFrame = 0xFD6E;      // end of frame, this bank mapped again after
 constexpr uint8_t kFullMeter = 0x9C;
 constexpr uint8_t kUnitSound = 0x1C;
 constexpr uint8_t kAwardSound = 0x14;
@@ -149,7 +148,7 @@ l_BE72:
     if (bne()) goto l_BE8D;
     return jmp(func_BE98_b14);
 l_BE8D:
-    if (!jsr_addr(0xBE8D, kEndOfFrame)) return;
+    if (!jsr(0xBE8D, func_FD6E)) return;
     lda_zp(frame_counter);
     and_imm(0x03);
     if (bne_back()) goto l_BE8D;

@@ -7,7 +7,6 @@
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint16_t kWeaponHit = 0x8003;        // bank 28 at $8000
 constexpr uint16_t kRevealFloor = 0xBBBC;      // 2 obj_y lines: screen $0B, any other
 constexpr uint16_t kEnemyFlags = obj_flags + 0x10;  // slot 16 + Y
 // Spawner B's child speeds by child number 2..0.
@@ -135,7 +134,7 @@ l_BBBE:
     if (bne_back()) return tail(func_BBBB_b14);
     lda_absx(obj_anim);
     pha();
-    if (!jsr_addr(0xBBC9, kWeaponHit)) return;
+    if (!jsr_addr(0xBBC9, weapon_hit_entry)) return;
     pla();
     sta_absx(obj_anim);
     lda_absx(obj_hp);

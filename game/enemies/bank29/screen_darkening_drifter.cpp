@@ -8,7 +8,6 @@
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint16_t kShotHitEntry = 0x8003;  // the object engine's shot-hit step (bank 28)
 constexpr uint8_t kTriggerDistance = 0x61;  // the player this far or more: no trigger
 constexpr uint8_t kPause = 0x3C;
 
@@ -55,7 +54,7 @@ l_B54A:
 l_B55B:
     ora_imm(0x08);
     sta_absx(obj_sprite_flags);
-    if (!jsr_addr(0xB560, kShotHitEntry)) return;
+    if (!jsr_addr(0xB560, weapon_hit_entry)) return;
     lda_absx(obj_hp);
     if (beq_back()) goto l_B54A;
     lda_absx(obj_anim_frame);

@@ -4,11 +4,11 @@
 // in-use enemy-side object (slots 16-31) above line $80, and asks the stage hook to end
 // the fight.
 #include "game/enemies/bank29/internal.h"
+#include "game/objects/objects.h"
 #include "game/ram.h"
 #include "runtime/kit.h"
 
 namespace {
-constexpr uint16_t kWeaponHit = 0x8003;  // bank 28 at $8000
 constexpr uint8_t kFightOver = 0x80;
 
 // Entry labels of func_BB01_b14_body, by selector.
@@ -28,7 +28,7 @@ void sweep_code(uint16_t at) {
 l_BB01:
     lda_absx(obj_anim);
     pha();
-    if (!jsr_addr(0xBB05, kWeaponHit)) return;
+    if (!jsr_addr(0xBB05, weapon_hit_entry)) return;
     pla();
     sta_absx(obj_anim);
     lda_absx(obj_hp);

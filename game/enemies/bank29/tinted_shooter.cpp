@@ -12,7 +12,6 @@ namespace {
 constexpr uint16_t shooter_tint_colours = 0xA8BD;       // three colours of palette 3
 constexpr uint16_t shooter_shot_offset_table = 0xA93B;  // (low, high) pairs by obj_dir AND 2
 constexpr uint16_t kTintedColour = 0x0D;                // background palette 3, colour 1
-constexpr uint16_t kWeaponHit = 0x8003;                 // bank 28's weapon-hit entry
 constexpr uint8_t kRaise = 0x10;
 constexpr uint8_t kDefeatedType = 0x63;
 constexpr uint8_t kActiveHitAttr = 0x98;
@@ -59,7 +58,7 @@ l_A7EB:
     sta_absx(obj_hit_attr);
     lda_absx(obj_anim);
     pha();
-    if (!jsr_addr(0xA7FE, kWeaponHit)) return;
+    if (!jsr_addr(0xA7FE, weapon_hit_entry)) return;
     pla();
     sta_absx(obj_anim);
 l_A805:

@@ -16,7 +16,7 @@ BODY(func_B4C4_b14_body) {
     ldy_imm(0x1A);
     if (!jsr(0xB4C6, func_F67C)) return;
     rol_zp(tmp_0f);
-    if (!jsr_addr(0xB4CB, 0xFB7B)) return;  // which player shot touches it
+    if (!jsr(0xB4CB, func_FB7B)) return;  // which player shot touches it
     if (bcs()) goto l_B4EC;
     lda_imm(0x18);
     if (!jsr(0xB4D2, func_F89A)) return;
