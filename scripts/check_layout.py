@@ -107,6 +107,7 @@ SEGMENT_RE = re.compile(r"^\s*SEGMENT\s*\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)\s
 LABEL_TABLE_RE = re.compile(r"constexpr\s+LabelAt\s+(\w+)\s*\[\s*\]\s*=\s*\{(.*?)\n\};", re.S)
 LABEL_PAIR_RE = re.compile(r"\{\s*(\d+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\}")
 RUNS_AT_8000_RE = re.compile(r"//\s*layout:\s*runs at \$8000\b")
+RUNS_AT_A000_RE = re.compile(r"//\s*layout:\s*runs at \$A000\b")
 DEF_AT_RE = re.compile(
     r"^\s*(ROUTINE_AT|BODY_AT)\s*\(\s*(func_[0-9A-F]{4}\w*)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)\s*\{", re.M)
 ENTRY_RE = re.compile(r"^\s*ENTRY\s*\(\s*(func_[0-9A-F]{4}\w*)\s*,\s*(\w+)\s*,\s*(\d+)\s*\)", re.M)
@@ -396,6 +397,7 @@ class FileCtx:
                        for m in ARRAY_RE.finditer(text)}
         self.helpers = {}   # name -> byte size
         self.faults = []
+        self.run_addr = lambda a: a   # name address -> run address (set per file)
 
     def fault(self, line, what):
         self.faults.append((self.rel, line, what))
@@ -476,7 +478,7 @@ class Layout:
         if name == "tail_addr":
             return self.ctx.value(args[0])
         m = re.match(r"func_([0-9A-F]{4})", args[0][0].text)
-        return int(m.group(1), 16) if m else None
+        return self.ctx.run_addr(int(m.group(1), 16)) if m else None
 
     def has_ops(self, toks):
         return any(instr_size(n) is not None or n in self.ctx.helpers for n, _, _ in calls_in(toks))
@@ -636,10 +638,18 @@ def check_file(path, rel, glob=None):
         return tokenize(text[brace + 1:end + 1], line_of(brace + 1))
 
     collect_helpers(ctx, text, toks_of)
-    shift = 0x2000 if RUNS_AT_8000_RE.search(raw) else 0
-
-    def run_addr(a):
-        return a - shift if 0xA000 <= a < 0xC000 else a
+    # A bank named in one PRG window but run in the other: its names spell the other
+    # window's addresses, its labels and JSR sites the run addresses.
+    if RUNS_AT_8000_RE.search(raw):
+        def run_addr(a):
+            return a - 0x2000 if 0xA000 <= a < 0xC000 else a
+    elif RUNS_AT_A000_RE.search(raw):
+        def run_addr(a):
+            return a + 0x2000 if 0x8000 <= a < 0xA000 else a
+    else:
+        def run_addr(a):
+            return a
+    ctx.run_addr = run_addr
 
     defs = []   # (kind, name, start address or None, line, toks)
     for m in DEF_RE.finditer(text):
