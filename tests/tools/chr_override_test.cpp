@@ -1,0 +1,365 @@
+// CHR override and dump, started in the test: the manifest reader, the dump's files, the
+// capture of CHR RAM uploads through the PPU registers, CHR ROM bank images through the
+// mapper's callback, and a rendered frame showing an edited tile.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/crc32.h"
+#include "nes/mapper.h"
+#include "nes/ppu.h"
+#include "runtime/bus.h"
+#include "runtime/cpu.h"
+#include "tests/support/harness.h"
+#include "tools/chr_codec.h"
+#include "tools/chr_override.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+std::string read_text(const fs::path& p) {
+    const std::vector<uint8_t> b = read_file(p);
+    return std::string(b.begin(), b.end());
+}
+void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+void write_text(const fs::path& p, const std::string& s) { write_file(p, std::vector<uint8_t>(s.begin(), s.end())); }
+std::vector<uint8_t> noise(size_t n, uint32_t seed) {
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    return v;
+}
+std::vector<uint8_t> chr_of(uint16_t addr, size_t n) {
+    return std::vector<uint8_t>(g_chr_ram + addr, g_chr_ram + addr + n);
+}
+
+// Each test in a fresh working directory (the dump writes "tiles" there), the module off
+// before and after.
+class ChrOverrideTest : public testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("chr_override_" + std::to_string(::getpid()) + "_" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "ov");
+        fs::current_path(dir_);
+        chr_override_shutdown();
+    }
+    void TearDown() override {
+        chr_override_shutdown();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    std::string ov() const { return (dir_ / "ov").string(); }
+    // An upload through the PPU registers: $2006 pair, then the bytes through $2007.
+    static void upload(uint16_t addr, const std::vector<uint8_t>& bytes) {
+        nes_read(0x2002);  // reset the write toggle
+        nes_write(0x2006, static_cast<uint8_t>(addr >> 8));
+        nes_write(0x2006, static_cast<uint8_t>(addr));
+        for (uint8_t b : bytes) nes_write(0x2007, b);
+    }
+    fs::path old_, dir_;
+};
+
+// A machine with CHR RAM (no CHR ROM banks).
+CartridgeBuilder chr_ram_cart() {
+    CartridgeBuilder c;
+    c.chr_banks_8k(0);
+    return c;
+}
+
+TEST_F(ChrOverrideTest, DumpWritesTilesCompanionAndTheExactManifest) {
+    Machine m(chr_ram_cart());
+    chr_override_init();
+    chr_override_set_dump(1);
+    const std::vector<uint8_t> a = noise(200, 1);
+    upload(0x0108, a);
+    chr_override_frame_end();
+    const std::vector<uint8_t> b = noise(64, 2);
+    upload(0x1000, b);
+    chr_override_frame_end();
+
+    // $0108 + 200 bytes: lead 8, trail 0; the PNG holds the 12 whole tiles from $0110.
+    EXPECT_EQ(read_file("tiles/asset_0000_addr0108.bin"), a);
+    uint8_t* tiles = nullptr;
+    int n = 0;
+    ASSERT_EQ(chr_decode_png("tiles/asset_0000_addr0108.png", &tiles, &n), 0);
+    EXPECT_EQ(std::vector<uint8_t>(tiles, tiles + n), std::vector<uint8_t>(a.begin() + 8, a.end()));
+    std::free(tiles);
+    EXPECT_FALSE(fs::exists("tiles/asset_0001_addr1000.bin"));  // tile aligned
+    EXPECT_TRUE(fs::exists("tiles/asset_0001_addr1000.png"));
+
+    char expected[1024];
+    std::snprintf(expected, sizeof expected,
+                  "{\n  \"overrides\": [\n"
+                  "    {\n      \"ppu_addr\": \"0x0108\",\n      \"length\": 200,\n      \"crc\": \"0x%08X\",\n"
+                  "      \"lead_bytes\": 8,\n      \"trail_bytes\": 0,\n      \"file\": \"asset_0000_addr0108.png\"\n    },\n"
+                  "    {\n      \"ppu_addr\": \"0x1000\",\n      \"length\": 64,\n      \"crc\": \"0x%08X\",\n"
+                  "      \"lead_bytes\": 0,\n      \"trail_bytes\": 0,\n      \"file\": \"asset_0001_addr1000.png\"\n    }\n"
+                  "  ]\n}\n",
+                  crc32_compute(a.data(), a.size()), crc32_compute(b.data(), b.size()));
+    EXPECT_EQ(read_text("tiles/manifest.json"), expected);
+    int assets = -1, uploads = -1;
+    chr_override_get_dump_stats(&assets, &uploads);
+    EXPECT_EQ(assets, 2);
+    EXPECT_EQ(uploads, 2);
+}
+
+TEST_F(ChrOverrideTest, SmallAndRepeatedUploadsAreNotDumpedAgain) {
+    Machine m(chr_ram_cart());
+    chr_override_init();
+    chr_override_set_dump(1);
+    const std::vector<uint8_t> t = noise(64, 5);
+    upload(0x0000, noise(48, 4));  // under 64 bytes: counted, not dumped
+    chr_override_frame_end();
+    upload(0x0200, t);
+    chr_override_frame_end();
+    upload(0x0200, t);  // the same identity again
+    chr_override_frame_end();
+    upload(0x0400, t);  // the same tiles elsewhere: a new asset
+    chr_override_frame_end();
+    int assets = 0, uploads = 0;
+    chr_override_get_dump_stats(&assets, &uploads);
+    EXPECT_EQ(uploads, 4);
+    EXPECT_EQ(assets, 2);
+    EXPECT_TRUE(fs::exists("tiles/asset_0001_addr0400.png"));
+    EXPECT_FALSE(fs::exists("tiles/asset_0002_addr0400.png"));
+}
+
+TEST_F(ChrOverrideTest, NoDumpDirectoryUnlessADumpIsAsked) {
+    Machine m(chr_ram_cart());
+    chr_override_init();
+    upload(0x0000, noise(256, 6));
+    chr_override_frame_end();
+    int uploads = 0;
+    chr_override_get_dump_stats(nullptr, &uploads);
+    EXPECT_EQ(uploads, 1);
+    EXPECT_FALSE(fs::exists("tiles"));
+}
+
+TEST_F(ChrOverrideTest, CaptureSplitsOnAddressJumpsAndAppliesOverridesAtTheEnd) {
+    Machine m(chr_ram_cart());
+    chr_override_init();
+    const std::vector<uint8_t> repl = noise(48, 9);
+    write_file(dir_ / "ov" / "r.bin", repl);
+    write_text(dir_ / "ov" / "manifest.json",
+               "{ \"overrides\": [ { \"ppu_addr\": \"0x0300\", \"length\": 0, \"crc\": 0, \"file\": \"r.bin\" } ] }");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
+
+    // A 48-byte upload at $0300 (too small to dump) is still replaced, once the run ends.
+    const std::vector<uint8_t> game = noise(48, 10);
+    upload(0x0300, game);
+    EXPECT_EQ(chr_of(0x0300, 48), game);  // stored as the game wrote it while the run goes on
+    nes_write(0x2007, 0x77);              // the run goes on at $0330
+    nes_read(0x2002);
+    nes_write(0x2006, 0x05);  // a new address ends the run: the override lands
+    nes_write(0x2006, 0x00);
+    EXPECT_EQ(chr_of(0x0300, 48), repl);
+    EXPECT_EQ(g_chr_ram[0x0330], 0x77);  // beyond the override's data
+
+    // Another start address is not replaced.
+    const std::vector<uint8_t> other = noise(48, 11);
+    upload(0x0310, other);
+    chr_override_frame_end();
+    EXPECT_EQ(chr_of(0x0310, 48), other);
+
+    // With the +32 increment (PPUCTRL bit 2) the capture follows the column.
+    nes_write(0x2000, 0x04);
+    upload(0x0300, noise(4, 12));
+    chr_override_frame_end();
+    nes_write(0x2000, 0x00);
+    EXPECT_EQ(chr_of(0x0300, 48), repl);
+}
+
+TEST_F(ChrOverrideTest, ChrRomBankImagesAreRecordedAndReplaced) {
+    CartridgeBuilder cart;
+    std::vector<uint8_t> rom = noise(cart.chr().size(), 13);
+    cart.chr() = rom;
+    Machine m(cart);
+    const std::vector<uint8_t> repl = noise(8192, 14);
+    write_file(dir_ / "ov" / "bank.bin", repl);
+    write_text(dir_ / "ov" / "manifest.json", "{\"overrides\":[{\"ppu_addr\":0,\"file\":\"bank.bin\"}]}");
+    chr_override_init();
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
+    nes_write(0x8000, 0x00);  // R0: the 2 KB bank at $0000
+    nes_write(0x8001, 0x02);
+    EXPECT_EQ(chr_of(0, 8192), repl);
+    int uploads = 0;
+    chr_override_get_dump_stats(nullptr, &uploads);
+    EXPECT_GE(uploads, 1);
+}
+
+TEST_F(ChrOverrideTest, RenderedFrameAfterAnUploadShowsTheEditedTile) {
+    Machine m(chr_ram_cart());
+    ppu_regs_reset();
+    chr_override_init();
+    // Tile 1 edited to all value 3; the game uploads it as all value 1.
+    std::vector<uint8_t> edited(16, 0xFF);
+    write_file(dir_ / "ov" / "t.bin", edited);
+    write_text(dir_ / "ov" / "manifest.json", "{\"overrides\":[{\"ppu_addr\":\"0x0010\",\"file\":\"t.bin\"}]}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
+    std::vector<uint8_t> game(16, 0);
+    std::fill(game.begin(), game.begin() + 8, 0xFF);
+    upload(0x0010, game);
+    chr_override_frame_end();
+    std::memset(g_ppu_nt, 1, sizeof g_ppu_nt);
+    std::memset(g_ppu_nt + 0x3C0, 0, 64);  // attributes: palette 0
+    for (int i = 0; i < 32; ++i) g_ppu_pal[i] = static_cast<uint8_t>(i & 3 ? 0x10 + i : 0x0F);
+    g_ppuctrl = 0;
+    g_ppuscroll_x = g_ppuscroll_y = 0;
+    g_ppumask = 0x0A;
+    std::vector<uint32_t> fb(512 * 240, 0);
+    ppu_render_frame(fb.data());
+    EXPECT_EQ(fb[100 * 256 + 100], g_nes_palette[g_ppu_pal[3] & 0x3F]);
+    EXPECT_NE(fb[100 * 256 + 100], g_nes_palette[g_ppu_pal[1] & 0x3F]);
+}
+
+TEST_F(ChrOverrideTest, ManifestReaderEdgeCases) {
+    write_file(dir_ / "ov" / "a.bin", noise(32, 1));
+    write_file(dir_ / "ov" / "b.bin", noise(32, 2));
+    // Load once so that the directory is known.
+    write_text(dir_ / "ov" / "manifest.json", "{}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
+
+    ASSERT_EQ(parse_manifest("{\"overrides\":[{\"ppu_addr\":16,\"file\":\"a.bin\"}]}"), 1);
+    // Not an object: -1, and the table is emptied.
+    EXPECT_EQ(parse_manifest("  [1,2]"), -1);
+    EXPECT_EQ(chr_override_count(), 0);
+    // "overrides" not an array: none.
+    EXPECT_EQ(parse_manifest("{\"overrides\": 5}"), 0);
+    // Other keys skipped, with strings, escapes and nesting; hex, octal and decimal forms.
+    EXPECT_EQ(parse_manifest("{\"note\":\"a\\\"}]\",\"x\":{\"y\":[1,{}]},\"overrides\":["
+                             "{\"skip\":[1,2],\"ppu_addr\":\"010\",\"crc\":\"0x1F\",\"length\":0x20,\"file\":\"a.bin\"},"
+                             "{\"ppu_addr\":0x1000,\"crc\":17,\"file\":\"b.bin\"}]}"),
+              2);
+    EXPECT_EQ(chr_override_at(0)->ppu_addr, 8);
+    EXPECT_EQ(chr_override_at(0)->crc, 0x1Fu);
+    EXPECT_EQ(chr_override_at(0)->length, 0x20);
+    EXPECT_EQ(chr_override_at(1)->ppu_addr, 0x1000);
+    EXPECT_EQ(chr_override_at(1)->crc, 17u);
+    // Cut off inside the second element: the first kept, and the second since its file was read.
+    EXPECT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"a.bin\"},{\"file\":\"b.bin\",\"ppu_addr\":"), 2);
+    EXPECT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"a.bin\"},{\"ppu_addr\":1"), 1);
+    // A key that is not a string ends the parse; an element without its file is dropped.
+    EXPECT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"a.bin\"},{ppu_addr:1,\"file\":\"b.bin\"}]}"), 1);
+    // An unreadable file drops the element only.
+    EXPECT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"gone.bin\"},{\"file\":\"b.bin\"}]}"), 1);
+}
+
+TEST_F(ChrOverrideTest, FileNamesOutsideTheOverrideDirectoryAreRefused) {
+    fs::create_directories(dir_ / "ov" / "sub");
+    write_file(dir_ / "ov" / "sub" / "ok.bin", noise(16, 1));
+    write_file(dir_ / "secret.bin", noise(16, 2));
+    write_text(dir_ / "ov" / "manifest.json", "{}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
+    const struct {
+        const char* name;
+        int kept;
+    } cases[] = {
+        {"sub/ok.bin", 1},          {"../secret.bin", 0},  {"sub/../../secret.bin", 0},
+        {"/etc/hostname", 0},       {"C:secret.bin", 0},   {"..\\\\secret.bin", 0},
+        {"sub\\\\ok.bin", 0},       {"..", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("{\"overrides\":[{\"file\":\"") + c.name + "\"}]}";
+        EXPECT_EQ(parse_manifest(text.c_str()), c.kept) << c.name;
+    }
+}
+
+TEST_F(ChrOverrideTest, UnalignedPngTakesLeadAndTrailFromItsCompanion) {
+    const std::vector<uint8_t> tiles = noise(32, 3);
+    ASSERT_EQ(chr_write_png((dir_ / "ov" / "u.png").c_str(), tiles.data(), 32), 0);
+    write_text(dir_ / "ov" / "manifest.json", "{}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
+    const char* text = "{\"overrides\":[{\"ppu_addr\":\"0x0108\",\"lead_bytes\":8,\"trail_bytes\":4,\"file\":\"u.png\"}]}";
+
+    // No companion: the PNG's tiles alone.
+    ASSERT_EQ(parse_manifest(text), 1);
+    EXPECT_EQ(chr_override_at(0)->data_length, 32);
+
+    // A full companion: its first 8 and last 4 bytes around the tiles.
+    const std::vector<uint8_t> raw = noise(44, 4);
+    write_file(dir_ / "ov" / "u.bin", raw);
+    ASSERT_EQ(parse_manifest(text), 1);
+    const ChrOverride* o = chr_override_at(0);
+    ASSERT_EQ(o->data_length, 44);
+    std::vector<uint8_t> want(raw.begin(), raw.begin() + 8);
+    want.insert(want.end(), tiles.begin(), tiles.end());
+    want.insert(want.end(), raw.end() - 4, raw.end());
+    EXPECT_EQ(std::vector<uint8_t>(o->data, o->data + 44), want);
+
+    // A companion too short for the trail (and then for the lead): those parts stay zero.
+    write_file(dir_ / "ov" / "u.bin", std::vector<uint8_t>(raw.begin(), raw.begin() + 20));
+    ASSERT_EQ(parse_manifest(text), 1);
+    o = chr_override_at(0);
+    EXPECT_EQ(std::vector<uint8_t>(o->data, o->data + 8), std::vector<uint8_t>(raw.begin(), raw.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(o->data + 40, o->data + 44), std::vector<uint8_t>(4, 0));
+    write_file(dir_ / "ov" / "u.bin", std::vector<uint8_t>(3, 0xEE));
+    ASSERT_EQ(parse_manifest(text), 1);
+    o = chr_override_at(0);
+    EXPECT_EQ(std::vector<uint8_t>(o->data, o->data + 8), std::vector<uint8_t>(8, 0));
+
+    // Lead and trail are clamped to 0-15.
+    ASSERT_EQ(parse_manifest("{\"overrides\":[{\"lead_bytes\":40,\"trail_bytes\":-3,\"file\":\"u.png\"}]}"), 1);
+    EXPECT_EQ(chr_override_at(0)->lead_bytes, 15);
+    EXPECT_EQ(chr_override_at(0)->trail_bytes, 0);
+}
+
+TEST_F(ChrOverrideTest, LoadingMissingAndOversizedFiles) {
+    EXPECT_EQ(chr_override_load_manifest((dir_ / "nowhere").c_str()), 0);
+    // Raw reads stop at a pattern memory's size.
+    write_file(dir_ / "big.bin", noise(10000, 1));
+    uint8_t* data = nullptr;
+    EXPECT_EQ(read_bin_file((dir_ / "big.bin").c_str(), &data), 8192);
+    std::free(data);
+    write_file(dir_ / "empty.bin", {});
+    EXPECT_EQ(read_bin_file((dir_ / "empty.bin").c_str(), &data), -1);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(chr_override_compile_dir((dir_ / "nowhere").c_str()), -1);
+}
+
+TEST_F(ChrOverrideTest, CompileDirConvertsEveryLowerCasePng) {
+    const std::vector<uint8_t> t = noise(16, 1);
+    ASSERT_EQ(chr_write_png((dir_ / "ov" / "a.png").c_str(), t.data(), 16), 0);
+    ASSERT_EQ(chr_write_png((dir_ / "ov" / "b.png").c_str(), t.data(), 16), 0);
+    ASSERT_EQ(chr_write_png((dir_ / "ov" / "C.PNG").c_str(), t.data(), 16), 0);
+    EXPECT_EQ(chr_override_compile_dir(ov().c_str()), 2);
+    EXPECT_EQ(read_file(dir_ / "ov" / "a.chr.bin"), t);
+    EXPECT_FALSE(fs::exists(dir_ / "ov" / "C.chr.bin"));
+}
+
+TEST_F(ChrOverrideTest, ReloadsEverySixtiethCallWhenAFileChanged) {
+    write_file(dir_ / "ov" / "r.bin", noise(16, 1));
+    write_text(dir_ / "ov" / "manifest.json", "{\"overrides\":[{\"file\":\"r.bin\"}]}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
+    const std::vector<uint8_t> second = noise(16, 2);
+    write_file(dir_ / "ov" / "r.bin", second);
+    timespec t[2] = {{1900000000, 0}, {1900000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "ov" / "r.bin").c_str(), t, 0), 0);
+    for (int i = 0; i < 59; ++i) chr_override_reload_if_changed();
+    EXPECT_NE(std::vector<uint8_t>(chr_override_at(0)->data, chr_override_at(0)->data + 16), second);
+    chr_override_reload_if_changed();
+    EXPECT_EQ(std::vector<uint8_t>(chr_override_at(0)->data, chr_override_at(0)->data + 16), second);
+}
+
+}  // namespace

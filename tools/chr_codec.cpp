@@ -1,0 +1,168 @@
+#include "tools/chr_codec.h"
+
+#include <stb/stb_image.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/png_writer.h"
+
+namespace {
+
+// Grey levels of the values 0-3 in written PNGs.
+constexpr uint8_t s_pal[4] = {0, 85, 170, 255};
+
+// Modification time in nanoseconds, 0 when the file cannot be examined.
+int64_t mtime_ns(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return 0;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+uint8_t quantise(int grey) {
+    if (grey <= 42) return 0;
+    if (grey <= 127) return 1;
+    if (grey <= 212) return 2;
+    return 3;
+}
+
+// Reads a whole cache file of at most kChrMaxBytes; false when it is not a usable cache.
+bool read_cache(const char* path, std::vector<uint8_t>& out) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    out.resize(kChrMaxBytes + 1);
+    size_t n = std::fread(out.data(), 1, out.size(), f);
+    std::fclose(f);
+    if (n == 0 || n > static_cast<size_t>(kChrMaxBytes) || n % 16 != 0) return false;
+    out.resize(n);
+    return true;
+}
+
+}  // namespace
+
+void chr_cache_path(const char* png_path, char* out, int out_size) {
+    const char* dot = std::strrchr(png_path, '.');
+    if (dot)
+        std::snprintf(out, static_cast<size_t>(out_size), "%.*s.chr.bin", static_cast<int>(dot - png_path), png_path);
+    else
+        std::snprintf(out, static_cast<size_t>(out_size), "%s.chr.bin", png_path);
+}
+
+int chr_decode_png(const char* path, uint8_t** out_data, int* out_length) {
+    *out_data = nullptr;
+    *out_length = 0;
+    struct stat st;
+    if (stat(path, &st) == 0 && st.st_size > kChrPngMaxFileBytes) {
+        std::fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, "file too large");
+        return -1;
+    }
+    int w = 0, h = 0, comp = 0;
+    if (stbi_info(path, &w, &h, &comp) && static_cast<long>(w) * h > kChrMaxBytes * 4L) {
+        std::fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, "more tiles than a pattern memory");
+        return -1;
+    }
+    uint8_t* rgb = stbi_load(path, &w, &h, &comp, 3);
+    if (!rgb) {
+        std::fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, stbi_failure_reason());
+        return -1;
+    }
+    if (w % 8 != 0 || h % 8 != 0) {
+        std::fprintf(stderr, "[ChrCodec] PNG dimensions %dx%d must be multiples of 8: %s\n", w, h, path);
+        std::free(rgb);
+        return -1;
+    }
+    std::vector<uint8_t> values(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = quantise((rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2]) / 3);
+    std::free(rgb);
+
+    const int cols = w / 8, rows = h / 8;
+    const int length = cols * rows * 16;
+    uint8_t* chr = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(length > 0 ? length : 1), 1));
+    if (!chr) {
+        std::fprintf(stderr, "[ChrCodec] CHR encode failed: %s\n", path);
+        return -1;
+    }
+    for (int t = 0; t < cols * rows; ++t) {
+        const int tx = t % cols * 8, ty = t / cols * 8;
+        uint8_t* tile = chr + t * 16;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const uint8_t v = values[static_cast<size_t>(ty + y) * w + tx + x];
+                const uint8_t bit = static_cast<uint8_t>(0x80 >> x);
+                if (v & 1) tile[y] |= bit;
+                if (v & 2) tile[8 + y] |= bit;
+            }
+    }
+    *out_data = chr;
+    *out_length = length;
+    return 0;
+}
+
+int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
+    *out_data = nullptr;
+    *out_length = 0;
+    char cache[1024];
+    chr_cache_path(path, cache, sizeof cache);
+    const int64_t png_time = mtime_ns(path);
+    const int64_t cache_time = mtime_ns(cache);
+    std::vector<uint8_t> bytes;
+    if (cache_time > 0 && cache_time >= png_time && read_cache(cache, bytes)) {
+        uint8_t* block = static_cast<uint8_t*>(std::malloc(bytes.size()));
+        if (block) {
+            std::memcpy(block, bytes.data(), bytes.size());
+            std::printf("[ChrCodec] Loaded cached: %s (%d bytes)\n", cache, static_cast<int>(bytes.size()));
+            *out_data = block;
+            *out_length = static_cast<int>(bytes.size());
+            return 0;
+        }
+    }
+    uint8_t* chr = nullptr;
+    int length = 0;
+    if (chr_decode_png(path, &chr, &length) != 0) return -1;
+    FILE* f = std::fopen(cache, "wb");
+    bool written = false;
+    if (f) {
+        written = std::fwrite(chr, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
+        written = std::fclose(f) == 0 && written;
+    }
+    if (written)
+        std::printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, length);
+    else
+        std::printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", path, length);
+    *out_data = chr;
+    *out_length = length;
+    return 0;
+}
+
+int chr_write_png(const char* path, const uint8_t* data, int length) {
+    if (length < 16 || length % 16 != 0) {
+        std::fprintf(stderr, "[ChrCodec] Invalid CHR size %d for PNG write\n", length);
+        return -1;
+    }
+    const int tiles = length / 16;
+    const int limit = length < 256 ? tiles : 16;
+    int per_row = limit;
+    while (tiles % per_row != 0) --per_row;
+    const int rows = tiles / per_row;
+    const int w = per_row * 8, h = rows * 8;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int t = 0; t < tiles; ++t) {
+        const uint8_t* tile = data + t * 16;
+        const int px = t % per_row * 8, py = t / per_row * 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int v = (tile[y] >> (7 - x) & 1) | (tile[8 + y] >> (7 - x) & 1) << 1;
+                uint8_t* p = &rgb[(static_cast<size_t>(py + y) * w + px + x) * 3];
+                p[0] = p[1] = p[2] = s_pal[v];
+            }
+    }
+    if (!stbi_write_png(path, w, h, rgb.data(), w * 3)) {
+        std::fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
+        return -1;
+    }
+    return 0;
+}
