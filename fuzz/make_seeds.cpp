@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets into <dir>/<target>/, all made by the
 // program's own code: synthetic cartridges, a save state written by the save code, sample
-// scripts, the default keybinds file and a sample request for every debug command.
+// scripts, the default keybinds file, a sample request for every debug command and two CHR manifests.
 //   fuzz_seeds <dir>
 #include <cstdio>
 #include <filesystem>
@@ -88,6 +88,15 @@ void debug_seeds(const fs::path& dir) {
     write(dir / "hostile.txt", "{\"cmd\":\"read_chr\",\"id\":9,\"addr\":\"7FFFFFFFFFFFFFFF\",\"len\":16}\n");
 }
 
+void manifest_seeds(const fs::path& dir) {
+    std::ofstream(dir / "one.json") << "{\n  \"overrides\": [\n    {\n      \"ppu_addr\": \"0x0108\",\n"
+                                       "      \"length\": 200,\n      \"crc\": \"0x1234ABCD\",\n"
+                                       "      \"lead_bytes\": 8,\n      \"trail_bytes\": 0,\n"
+                                       "      \"file\": \"a.bin\"\n    }\n  ]\n}\n";
+    std::ofstream(dir / "two.json") << "{\"x\":[{}],\"overrides\":[{\"file\":\"a.bin\",\"ppu_addr\":16},"
+                                       "{\"file\":\"../a.bin\"}]}";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,13 +105,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* t : {"ines", "savestate", "script", "keybinds", "debug_request"})
+    for (const char* t : {"ines", "savestate", "script", "keybinds", "debug_request", "chr_manifest"})
         fs::create_directories(root / t);
     ines_seeds(root / "ines");
     savestate_seeds(root / "savestate");
     script_seeds(root / "script");
     keybinds_seeds(root / "keybinds");
     debug_seeds(root / "debug_request");
+    manifest_seeds(root / "chr_manifest");
     std::printf("seeds written to %s\n", root.c_str());
     return 0;
 }

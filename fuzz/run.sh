@@ -9,14 +9,14 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTIS_FUZZ=ON \
   -DBRIVANTIS_TESTS=OFF -DBRIVANTIS_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_seeds fuzz_ines fuzz_savestate fuzz_script \
-  fuzz_keybinds fuzz_debug_request
+  fuzz_keybinds fuzz_debug_request fuzz_chr_manifest
 corpus=$build/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/fuzz/fuzz_seeds" "$corpus/seeds" >/dev/null
 limit=(-runs="${FUZZ_RUNS:-20000}")
 if [ -n "${FUZZ_TIME:-}" ]; then limit=(-max_total_time="$FUZZ_TIME"); fi
-for t in ines savestate script keybinds debug_request; do
+for t in ines savestate script keybinds debug_request chr_manifest; do
   mkdir -p "$corpus/$t"
   echo "== fuzz_$t"
   # The targets run in a scratch directory: nothing they might write lands in the tree.
