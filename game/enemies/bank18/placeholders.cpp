@@ -17,10 +17,7 @@ PLACEHOLDER(func_80EB_b9);
 PLACEHOLDER(func_82C4_b9);
 PLACEHOLDER(func_8423_b9);
 PLACEHOLDER(func_87BA_b9);
-PLACEHOLDER(func_89B5_b9);
 PLACEHOLDER(func_8BD5_b9);
-PLACEHOLDER(func_8BD6_b9);
-PLACEHOLDER(func_903B_b9);
 
 // Aimed-shot series and column spawner ($815D-$82BC)
 PLACEHOLDER(func_815D_b9);
@@ -47,29 +44,9 @@ PLACEHOLDER(func_856A_b9);
 PLACEHOLDER(func_8576_b9);
 
 // Child spawn routines of bank 18 ($8C4F-$9EB8)
-PLACEHOLDER(func_8C4F_b9);
-PLACEHOLDER(func_8F76_b9);
-PLACEHOLDER(func_9000_b9);
-PLACEHOLDER(func_928F_b9);
-PLACEHOLDER(func_92AB_b9);
-PLACEHOLDER(func_9C94_b9);
-PLACEHOLDER(func_9EB8_b9);
 
 // Phase-offset mover and falling debris ($8C97-$8D25)
-PLACEHOLDER(func_8C97_b9);
-PLACEHOLDER(func_8CA7_b9);
-PLACEHOLDER(func_8CB7_b9);
-PLACEHOLDER(func_8D25_b9);
 
 // Wall-bouncing climber ($97FF-$99EC)
-PLACEHOLDER(func_97FF_b9);
-PLACEHOLDER(func_9830_b9);
-PLACEHOLDER(func_9898_b9);
-PLACEHOLDER(func_9989_b9);
-PLACEHOLDER(func_99EC_b9);
 
 // Clone-making boss ($9D1B-$9E6C)
-PLACEHOLDER(func_9D1B_b9);
-PLACEHOLDER(func_9D82_b9);
-PLACEHOLDER(func_9DE2_b9);
-PLACEHOLDER(func_9E6C_b9);

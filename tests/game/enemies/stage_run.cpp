@@ -77,8 +77,10 @@ void drain_misses(Run& run) {
             run.r.bank28_misses.push_back(hex4(m.address) + when);
         else if (m.address >= 0xA000 && m.address < 0xC000 && m.bank == 14)
             run.r.bank29_misses[m.address] += 1;
-        else
+        else {
             run.r.other_misses.push_back(hex4(m.address) + " bank " + std::to_string(m.bank) + when);
+            run.r.other_miss_keys.push_back(m.address);
+        }
     }
 }
 
@@ -160,7 +162,7 @@ std::string listed(const std::map<uint16_t, int>& misses) {
 std::vector<uint16_t> run_in_groups(const std::vector<std::pair<uint8_t, uint16_t>>& heads,
                                     const std::vector<int>& group_ends,
                                     const std::function<CartridgeBuilder(int, int)>& cart_of,
-                                    int stage_frames) {
+                                    int stage_frames, const std::set<uint16_t>& allowed) {
     std::vector<uint16_t> missing;
     int first_head = 0;
     for (int last_head : group_ends) {
@@ -176,9 +178,10 @@ std::vector<uint16_t> run_in_groups(const std::vector<std::pair<uint8_t, uint16_
         EXPECT_EQ(first.lost_misses, 0u) << "more than 16 misses in one frame";
         std::string others;
         for (const std::string& s : first.bank28_misses) others += " " + s;
-        for (const std::string& s : first.other_misses) others += " " + s;
+        for (size_t i = 0; i < first.other_misses.size(); ++i)
+            if (!allowed.count(first.other_miss_keys[i])) others += " " + first.other_misses[i];
         EXPECT_TRUE(first.bank29_misses.empty()) << "misses in bank 29:" << listed(first.bank29_misses);
-        EXPECT_TRUE(others.empty()) << "misses outside bank 29:" << others;
+        EXPECT_TRUE(others.empty()) << "misses outside bank 29:" << others.substr(0, 2000);
         for (int i = first_head; i < last_head; ++i)
             if (!first.types_run.count(heads[i].first)) missing.push_back(heads[i].second);
 
@@ -187,6 +190,7 @@ std::vector<uint16_t> run_in_groups(const std::vector<std::pair<uint8_t, uint16_
         EXPECT_EQ(second.hashes, first.hashes);
         EXPECT_EQ(second.types_run, first.types_run);
         EXPECT_EQ(second.bank29_misses, first.bank29_misses);
+        EXPECT_EQ(second.other_misses, first.other_misses);
         first_head = last_head;
     }
     return missing;

@@ -37,6 +37,7 @@ struct Result {
     std::vector<std::string> bank28_misses;  // "$8xxx frame f", banks 28/29 mapped
     std::map<uint16_t, int> bank29_misses;   // $A000-$BFFF with bank 29 mapped: count
     std::vector<std::string> other_misses;   // "$xxxx bank b frame f"
+    std::vector<uint16_t> other_miss_keys;   // the address of each of other_misses
     uint32_t lost_misses = 0;                // ring overruns within one frame
     std::set<uint8_t> types_run;             // types seen in use in slots 16-31
 };
@@ -48,12 +49,13 @@ std::string hex4(unsigned v);
 
 // Runs `heads` in groups, a stage each: group g holds heads [end of g-1, end of g) and its
 // cartridge is cart_of(first, last). Each run is checked with gtest expectations: the stage
-// reached and going on, no dispatch miss anywhere, a second run from power-on alike. Returns
-// the routines of the heads that never ran in an enemy slot.
+// reached and going on, no dispatch miss anywhere (but outside banks 28/29 at the keys of
+// `allowed`: handlers the game's tables name where no routine is given), a second run from
+// power-on alike. Returns the routines of the heads that never ran in an enemy slot.
 std::vector<uint16_t> run_in_groups(const std::vector<std::pair<uint8_t, uint16_t>>& heads,
                                     const std::vector<int>& group_ends,
                                     const std::function<CartridgeBuilder(int, int)>& cart_of,
-                                    int stage_frames);
+                                    int stage_frames, const std::set<uint16_t>& allowed = {});
 // " $A123 x4 $B000 x1" (or " none").
 std::string listed(const std::map<uint16_t, int>& misses);
 
