@@ -6,6 +6,7 @@
 
 #include "game/ram.h"
 #include "runtime/kit.h"
+#include "tests/game/enemies/crawler_terrain.h"
 #include "tests/game/objects/probe_level.h"
 #include "tests/support/behaviour_rig.h"
 #include "tests/support/stage_data.h"
@@ -25,21 +26,8 @@ constexpr uint8_t kWallTop = 0x60;
 uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
 void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
 
-// Floor: row set $12, two points 8 px below at x - 8 and x + 8; ceiling: row set $13, one
-// point 8 px above; walls: column sets $1E / $1F, one point 8 px right / left and 6 below.
 CartridgeBuilder crawler_cart(const probe_level::Level& level) {
-    CartridgeBuilder cart = behaviour_rig::cart({{kType, 0xA87D}});
-    probe_level::Sets sets;
-    sets.rows.assign(0x14, {0, 0x00, 0x00});
-    sets.rows[0x12] = {1, 0x08, 0xF8, 0x10};
-    sets.rows[0x13] = {0, 0xF8, 0x00};
-    sets.columns.assign(0x20, {0, 0x00, 0x00});
-    sets.columns[0x1E] = {0, 0x08, 0x06};
-    sets.columns[0x1F] = {0, 0xF8, 0x06};
-    level.put(cart, kStage);
-    sets.put(cart);
-    put_stage_bank_table(cart, {});
-    return cart;
+    return crawler_terrain::cart(level, kStage, kType, 0xA87D);
 }
 
 probe_level::Level floor_and_wall() {
