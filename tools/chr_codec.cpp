@@ -15,13 +15,6 @@ namespace {
 // Grey levels of the values 0-3 in written PNGs.
 constexpr uint8_t s_pal[4] = {0, 85, 170, 255};
 
-// Modification time in nanoseconds, 0 when the file cannot be examined.
-int64_t mtime_ns(const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0) return 0;
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 uint8_t quantise(int grey) {
     if (grey <= 42) return 0;
     if (grey <= 127) return 1;
@@ -42,6 +35,12 @@ bool read_cache(const char* path, std::vector<uint8_t>& out) {
 }
 
 }  // namespace
+
+int64_t chr_file_mtime_ns(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return 0;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 void chr_cache_path(const char* png_path, char* out, int out_size) {
     const char* dot = std::strrchr(png_path, '.');
@@ -107,8 +106,8 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
     *out_length = 0;
     char cache[1024];
     chr_cache_path(path, cache, sizeof cache);
-    const int64_t png_time = mtime_ns(path);
-    const int64_t cache_time = mtime_ns(cache);
+    const int64_t png_time = chr_file_mtime_ns(path);
+    const int64_t cache_time = chr_file_mtime_ns(cache);
     std::vector<uint8_t> bytes;
     if (cache_time > 0 && cache_time >= png_time && read_cache(cache, bytes)) {
         uint8_t* block = static_cast<uint8_t*>(std::malloc(bytes.size()));

@@ -44,12 +44,6 @@ int s_known_count = 0;
 int s_upload_count = 0;
 bool s_dump_dir_made = false;
 
-int64_t mtime_ns(const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0) return 0;
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 void copy_slashed(char* out, size_t size, const char* in) {
     std::snprintf(out, size, "%s", in);
     for (char* p = out; *p; ++p)
@@ -231,7 +225,7 @@ bool keep_element(Element& e) {
             }
         }
     }
-    o.mtime_ns = mtime_ns(o.path);
+    o.mtime_ns = chr_file_mtime_ns(o.path);
     s_overrides[s_override_count++] = o;
     std::printf("[ChrOverride] Override: %s -> ppu_addr=$%04X", o.file, static_cast<unsigned>(o.ppu_addr) & 0xFFFF);
     if (e.length_given) std::printf(", len=%d", o.length);
@@ -425,7 +419,7 @@ int chr_override_load_manifest(const char* dir) {
         std::printf("[ChrOverride] No manifest at %s\n", s_manifest);
         return 0;
     }
-    s_manifest_time = mtime_ns(s_manifest);
+    s_manifest_time = chr_file_mtime_ns(s_manifest);
     std::string text;
     if (!read_text(s_manifest, text)) return -1;
     const int count = parse_manifest(text.c_str());
@@ -459,10 +453,10 @@ int chr_override_compile_dir(const char* dir) {
 void chr_override_reload_if_changed() {
     if (!s_manifest[0]) return;
     if (++s_reload_calls % 60 != 0) return;
-    const int64_t now = mtime_ns(s_manifest);
+    const int64_t now = chr_file_mtime_ns(s_manifest);
     bool changed = now != 0 && now != s_manifest_time;
     for (int i = 0; !changed && i < s_override_count; ++i)
-        changed = mtime_ns(s_overrides[i].path) != s_overrides[i].mtime_ns;
+        changed = chr_file_mtime_ns(s_overrides[i].path) != s_overrides[i].mtime_ns;
     if (!changed) return;
     std::printf("[ChrOverride] Change detected, reloading...\n");
     s_manifest_time = now;
