@@ -110,28 +110,6 @@ TEST(B05FallingShot, ALandedShotStaysWhereItIsAndItsAnimationPlaysOn) {
     }
 }
 
-TEST(B05FallingShot, AWallFreesTheSlotUnlessTheShotLandedThatFrame) {
-    struct Case {
-        const char* what;
-        uint16_t x;
-        uint8_t y, dir;
-        Walls walls;
-        uint8_t flags;
-    } cases[] = {
-        {"wall on the right in the air", 0x0086, kAir, 0x01, {true, false, kAir}, 0x00},
-        {"wall on the left in the air", 0x0079, kAir, 0x02, {false, true, kAir}, 0x00},
-        {"wall on the other side", 0x0079, kAir, 0x01, {false, true, kAir}, 0x80},
-        {"wall ahead on the landing frame", 0x0086, kStand, 0x01, {true, false, kStand}, 0x80},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShotRig rig(kFalling, c.x, c.y, c.dir, c.walls);
-        if (c.y == kStand) set(obj_yspeed, 0xFF);
-        ASSERT_TRUE(rig.pass());
-        EXPECT_EQ(at(obj_flags), c.flags);
-    }
-}
-
 TEST(B05FallingShot, EntriesGoOnFromTheirInstruction) {
     // $A1B6: the vertical step with the caller's probe set (set 8 has no ceiling or floor
     // near here either way); $A1CF: C alone decides between freeing and holding.
@@ -207,26 +185,36 @@ TEST(B05BouncingShot, EveryBounceSetsTheSameUpwardSpeed) {
     EXPECT_LT(tops[1], kStand - 0x20);
 }
 
-TEST(B05BouncingShot, AWallFreesTheSlotEvenOnABounce) {
+// A wall ahead frees either shot in the air; on its landing frame the falling shot is kept
+// (it has stopped), the bouncing one is freed all the same.
+TEST(B05FallingAndBouncingShots, AWallAheadFreesTheSlot) {
     struct Case {
         const char* what;
+        uint8_t type;
         uint16_t x;
         uint8_t y, dir;
         Walls walls;
         uint8_t flags;
     } cases[] = {
-        {"wall on the right in the air", 0x0086, kAir, 0x01, {true, false, kAir}, 0x00},
-        {"wall on the left in the air", 0x0079, kAir, 0x02, {false, true, kAir}, 0x00},
-        {"no wall ahead", 0x0086, kAir, 0x02, {true, false, kAir}, 0x80},
-        {"wall ahead on a bounce", 0x0086, kStand, 0x01, {true, false, kStand}, 0x00},
+        {"falling, wall on the right in the air", kFalling, 0x0086, kAir, 0x01, {true, false, kAir}, 0x00},
+        {"falling, wall on the left in the air", kFalling, 0x0079, kAir, 0x02, {false, true, kAir}, 0x00},
+        {"falling, wall on the other side", kFalling, 0x0079, kAir, 0x01, {false, true, kAir}, 0x80},
+        {"falling, wall ahead on the landing frame", kFalling, 0x0086, kStand, 0x01, {true, false, kStand}, 0x80},
+        {"bouncing, wall on the right in the air", kBouncing, 0x0086, kAir, 0x01, {true, false, kAir}, 0x00},
+        {"bouncing, wall on the left in the air", kBouncing, 0x0079, kAir, 0x02, {false, true, kAir}, 0x00},
+        {"bouncing, no wall ahead", kBouncing, 0x0086, kAir, 0x02, {true, false, kAir}, 0x80},
+        {"bouncing, wall ahead on a bounce", kBouncing, 0x0086, kStand, 0x01, {true, false, kStand}, 0x00},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ShotRig rig(kBouncing, c.x, c.y, c.dir, c.walls);
+        ShotRig rig(c.type, c.x, c.y, c.dir, c.walls);
         if (c.y == kStand) set(obj_yspeed, 0xFF);
         ASSERT_TRUE(rig.pass());
         EXPECT_EQ(at(obj_flags), c.flags);
     }
+}
+
+TEST(B05BouncingShot, TheMoveEntryHasNoVerticalStep) {
     // $A377 is the move alone: no vertical step.
     ShotRig rig(kBouncing, 0x0080, kAir, 0x02);
     ASSERT_TRUE(rig.call(kSlot, func_A377_b2));

@@ -28,17 +28,20 @@ TEST(BehaviourBanksC, EveryRoutineResolvesAtItsRunAddressWithTheEngineMapping) {
     Machine m;
     for (const BehaviourBank& b : kBanks) {
         int seen = 0;
+        int placeholders = 0;
         m.map_prg(28, b.prg_bank);
         for (int i = 0; i < runtime_routine_count(); ++i) {
             const RoutineEntry* e = runtime_routine_at(i);
             if (e->bank != b.named_bank || e->addr < b.first || e->addr >= b.first + 0x2000) continue;
             ++seen;
+            placeholders += e->placeholder ? 1 : 0;
             const uint16_t run = static_cast<uint16_t>(e->addr - b.first + 0xA000);
             EXPECT_EQ(runtime_resolve_address(run), e->fn)
                 << e->name << " is not reached at $" << std::hex << run << " with bank " << std::dec
                 << b.prg_bank << " mapped";
         }
         EXPECT_GT(seen, 20) << "bank " << b.prg_bank;
+        EXPECT_EQ(placeholders, 0) << "bank " << b.prg_bank << " still has untranslated routines";
     }
 }
 
