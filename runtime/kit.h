@@ -336,6 +336,25 @@ inline void jmp_ind(uint16_t ptr) {
     if (!call_by_address(target)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
     return kit::after_call(jmp_addr, s0);
 }
+// JMP (ptr) as an indirect call into code that dispatches once more by a jump of its own (the
+// object engine's jump into a behaviour, whose state table may name a handler with no
+// routine). When that inner jump finds no routine, the target ends with this call's pushed
+// return still on top; under the miss policy the caller goes on as if the handler had
+// returned, so the two bytes are dropped as its RTS would have dropped them. Any other
+// mismatch bails as after a JSR.
+[[nodiscard]] inline bool jmp_ind_call_miss_returns(uint16_t jmp_addr, uint16_t ptr, uint8_t s0) {
+    maybe_trigger_vblank(5);
+    uint16_t target = ptr < 0x100 ? nes_read16zp(static_cast<uint8_t>(ptr)) : nes_read16_jmpbug(ptr);
+    maybe_trigger_vblank(2);
+    const uint32_t misses_before = g_miss_count_any;
+    if (!call_by_address(target)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+    if (g_tail.pending && !kit_run_tail(s0)) {
+        bail_trace(jmp_addr, s0);
+        return false;
+    }
+    if (g_miss_count_any != misses_before && g_cpu.S == static_cast<uint8_t>(s0 - 2)) g_cpu.S = s0;
+    return kit::after_call(jmp_addr, s0);
+}
 // Transfer with no cycles of its own (a taken branch whose target lies in another routine).
 // The code runs on, with no instruction of its own, into code another function holds (a
 // segment of the same body, the rest of another routine); after jmp_label() it is that JMP.

@@ -21,7 +21,7 @@ Sizes
   immediate, zp, zp,X, zp,Y, (zp,X), (zp),Y: 2     absolute, abs,X, abs,Y: 3
   accumulator and implied (incl. pushes, pulls, flag ops): 1
   branches (either form): 2       JSR (jsr, jsr_addr, jsr_task, jsr_table): 3
-  JMP absolute (jmp, jmp_addr, jmp_label) and JMP indirect (jmp_ind, jmp_ind_call): 3
+  JMP absolute (jmp, jmp_addr, jmp_label) and JMP indirect (jmp_ind, jmp_ind_call, jmp_ind_call_miss_returns): 3
   RTS, RTI: 1
   BRK: 2 -- the 6502 pushes the BRK's address + 2, so the byte after the opcode (the
      signature byte) belongs to the instruction; code after a BRK starts 2 bytes on.
@@ -93,6 +93,7 @@ MNEMONICS = {"lda", "ldx", "ldy", "sta", "stx", "sty", "and", "ora", "eor", "adc
 BRANCHES = {"bcc", "bcs", "bne", "beq", "bpl", "bmi", "bvc", "bvs"}
 JSR_OPS = {"jsr", "jsr_addr", "jsr_task", "jsr_table"}
 JMP_OPS = {"jmp", "jmp_addr", "jmp_label", "jmp_ind"}
+IND_CALLS = {"jmp_ind_call", "jmp_ind_call_miss_returns"}
 ZERO_OPS = {"tail", "tail_addr", "table_jump", "table_jump_addr", "table_miss", "fall_into"}
 # Host helpers a routine may call that are no 6502 instruction (0 bytes).
 HOST_CALLS = {"nes_read", "nes_write", "nes_read16zp", "nes_read16_jmpbug",
@@ -372,7 +373,7 @@ def instr_size(name):
     base = name[:-5] if name.endswith("_back") else name
     if base in BRANCHES:
         return 2
-    if name in JSR_OPS or name in JMP_OPS or name == "jmp_ind_call":
+    if name in JSR_OPS or name in JMP_OPS or name in IND_CALLS:
         return 3
     if name == "brk":
         return 2
@@ -450,7 +451,7 @@ class Layout:
             if name in ("tail", "tail_addr") and not in_branch and self.run_on_target(name, args) != addr:
                 self.fault(ln, f"{name} outside a taken branch (and not a run-on into the next address): use jmp")
             site = None
-            if name in JSR_OPS or name == "jmp_ind_call" or name == "brk":
+            if name in JSR_OPS or name in IND_CALLS or name == "brk":
                 if args:
                     site = self.ctx.value(args[0])
                 if self.helper:

@@ -115,7 +115,7 @@ l_8061:
         pha();
         lda_imm(0x76);
         pha();
-        if (!jmp_ind_call(kBehaviourJmp, tmp_00, s_before_push)) return;  // RTS resumes at $8077
+        if (!jmp_ind_call_miss_returns(kBehaviourJmp, tmp_00, s_before_push)) return;  // RTS resumes at $8077
     }
     // $8077: the behaviour has returned with X = its slot.
     cpx_imm(kFirstEnemySlot);

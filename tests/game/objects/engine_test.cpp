@@ -326,6 +326,47 @@ TEST(ObjectEngine, UntranslatedBehaviourCountsAsReturned) {
     EXPECT_EQ(g_ram[engine_slot], 32);
 }
 
+// A behaviour whose state table names a handler with no routine: its JMP ($0000) ends it
+// with the engine's return address still pushed. The miss is counted and the engine goes
+// on as if the handler had returned; the object keeps its state.
+void jumps_to_no_handler() {
+    g_trace.push_back("jump " + std::to_string(g_cpu.X));
+    g_ram[tmp_00] = 0x40;
+    g_ram[tmp_01] = 0xB0;  // $B040: no routine there
+    jmp_ind(tmp_00);
+}
+// A behaviour that ends with no RTS and no miss (as after a BRK): a real stack mismatch.
+void ends_without_return() { g_trace.push_back("end " + std::to_string(g_cpu.X)); }
+
+TEST(ObjectEngine, HandlerMissInsideABehaviourCountsAsItsReturn) {
+    EngineRig rig(engine_cart({{0x41, 0x8700}, {0x42, 0x8720}}));
+    ScopedRoutine beh(0x8700, 14, behaviour, "beh_8700");
+    ScopedRoutine jumper(0x8720, 14, jumps_to_no_handler, "beh_8720");
+    rig.object(16, 0x83, 0x42, 0x40);
+    rig.object(17, 0x80, 0x41, 0x40);
+    ASSERT_TRUE(rig.pass());
+    const std::vector<std::string> want = {
+        "jump 16", "miss $B040 x16 ret $8076", "shot test",
+        "run 17", "shot test",
+    };
+    EXPECT_EQ(g_trace, want);
+    EXPECT_EQ(g_cpu.S, kStackTop);
+    EXPECT_EQ(g_ram[engine_slot], 32);
+    EXPECT_EQ(g_ram[obj_flags + 16], 0x83);
+}
+
+TEST(ObjectEngine, BehaviourEndingWithoutReturnOrMissLeavesThePass) {
+    EngineRig rig(engine_cart({{0x41, 0x8700}, {0x43, 0x8740}}));
+    ScopedRoutine beh(0x8700, 14, behaviour, "beh_8700");
+    ScopedRoutine ender(0x8740, 14, ends_without_return, "beh_8740");
+    rig.object(16, 0x80, 0x43);
+    rig.object(17, 0x80, 0x41);
+    EXPECT_FALSE(rig.pass());
+    const std::vector<std::string> want = {"end 16"};
+    EXPECT_EQ(g_trace, want);
+    EXPECT_EQ(g_ram[engine_slot], 16);
+}
+
 TEST(ObjectEngine, BehaviourThatDropsTheReturnAddressLeavesThePass) {
     EngineRig rig(engine_cart({{0x41, 0x8700}}));
     ScopedRoutine beh(0x8700, 14, behaviour, "beh_8700");
