@@ -724,7 +724,8 @@ def check_file(path, rel, glob=None):
             pairs = [(int(a), int(b, 16)) for a, b in LABEL_PAIR_RE.findall(m.group(2))]
             glob["tables"].append((rel, line_of(m.start()), m.group(1), pairs))
         for m in ENTRY_RE.finditer(text):
-            glob["entries"].append((rel, line_of(m.start()), m.group(1), m.group(2), int(m.group(3))))
+            glob["entries"].append((rel, line_of(m.start()), m.group(1), m.group(2), int(m.group(3)),
+                                    run_addr(int(FUNC_ADDR_RE.match(m.group(1)).group(1), 16))))
 
     def entry_address(body, selector, line):
         """Laid-out address where `body` starts for `selector`, or None when unknown here."""
@@ -787,10 +788,9 @@ def check_label_tables(glob):
         for sel, at in pairs:
             if at not in glob["segment_labels"]:
                 faults.append((rel, line, f"{table}: selector {sel} names ${at:04X}, which no segment lays out as a label"))
-        for erel, eline, fn, ebody, sel in glob["entries"]:
+        for erel, eline, fn, ebody, sel, want in glob["entries"]:
             if ebody != body:
                 continue
-            want = int(FUNC_ADDR_RE.match(fn).group(1), 16)
             if sel not in by_sel:
                 faults.append((erel, eline, f"entry {fn}: selector {sel} is not in {table}"))
             elif by_sel[sel] != want:

@@ -69,10 +69,10 @@ TEST_F(Dispatch, BelowRamWindowIsASilentMiss) {
 TEST_F(Dispatch, MissLogsTheKeyNotTheAddress) {
     m.map_prg(9, 5);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(call_by_address(0x8555), 0);
+    EXPECT_EQ(call_by_address(0x9FF1), 0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("no func for $A555 bank=4"), std::string::npos) << out;
-    EXPECT_EQ(g_miss_last_addr, 0xA555);
+    EXPECT_NE(out.find("no func for $BFF1 bank=4"), std::string::npos) << out;
+    EXPECT_EQ(g_miss_last_addr, 0xBFF1);
 }
 
 TEST_F(Dispatch, RegistryEnumeratesEveryEntry) {

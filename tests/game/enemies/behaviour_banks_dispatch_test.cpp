@@ -1,9 +1,9 @@
-// The behaviour banks 4, 5 and 18 as the object engine maps them (bank 28 at $8000, the
-// behaviour bank at $A000): every routine of these banks is reached by the dispatcher at
-// its run address, so every JSR and JMP between their routines lands on the intended
-// function. Banks 4 and 18 are named $2000 below where they run; their branches to shared
-// RTS-only functions are direct transfers, because a $8xxx name address with bank 28
-// mapped resolves to another bank's routine or misses.
+// The behaviour banks 4, 5, 6, 7 and 18 as the object engine maps them (bank 28 at $8000,
+// the behaviour bank at $A000): every routine of these banks is reached by the dispatcher
+// at its run address, so every JSR and JMP between their routines lands on the intended
+// function. Banks 4, 6 and 18 are named $2000 below where they run; the branches of banks
+// 4 and 18 to shared RTS-only functions are direct transfers, because a $8xxx name address
+// with bank 28 mapped resolves to another bank's routine or misses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,10 +21,12 @@ struct BehaviourBank {
 constexpr BehaviourBank kBanks[] = {
     {4, 2, 0x8000},
     {5, 2, 0xA000},
+    {6, 3, 0x8000},
+    {7, 3, 0xA000},
     {18, 9, 0x8000},
 };
 
-TEST(BehaviourBanksC, EveryRoutineResolvesAtItsRunAddressWithTheEngineMapping) {
+TEST(BehaviourBanks, EveryRoutineResolvesAtItsRunAddressWithTheEngineMapping) {
     Machine m;
     for (const BehaviourBank& b : kBanks) {
         int seen = 0;
@@ -48,7 +50,7 @@ TEST(BehaviourBanksC, EveryRoutineResolvesAtItsRunAddressWithTheEngineMapping) {
 // Shared RTS-only functions of bank 4 whose name address other banks also name: through the
 // dispatcher with bank 28 at $8000 that address does not reach them (the game's code would
 // run another bank's routine or miss), so their callers transfer to them by name.
-TEST(BehaviourBanksC, NameAddressesOfSharedReturnsDoNotReachThemThroughTheDispatcher) {
+TEST(BehaviourBanks, NameAddressesOfSharedReturnsDoNotReachThemThroughTheDispatcher) {
     Machine m;
     const char* const kReturns[] = {"func_80A6_b2", "func_8503_b2"};
     for (const char* name : kReturns) {
