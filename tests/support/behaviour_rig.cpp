@@ -1,5 +1,9 @@
 #include "tests/support/behaviour_rig.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+
 #include "game/ram.h"
 #include "runtime/kit.h"
 #include "runtime/policy.h"
@@ -116,6 +120,33 @@ std::vector<uint16_t> Rig::missed() const {
     uint32_t first = n > 16 ? g_miss_count_any - 16 : s_misses_at_start;
     for (uint32_t i = first; i < g_miss_count_any; ++i) out.push_back(g_miss_ring[i % 16].address);
     return out;
+}
+
+CallOutcome call_outcome(Rig& rig, int slot, RoutineFn fn) {
+    const uint64_t c0 = g_clock.cycle_total, i0 = g_clock.instr_count;
+    CallOutcome r;
+    r.returned = rig.call(slot, fn);
+    r.cycles = g_clock.cycle_total - c0;
+    r.instrs = g_clock.instr_count - i0;
+    std::memcpy(r.ram.data(), g_ram, r.ram.size());
+    r.a = g_cpu.A, r.x = g_cpu.X, r.y = g_cpu.Y, r.s = g_cpu.S;
+    r.c = g_cpu.C, r.z = g_cpu.Z, r.n = g_cpu.N;
+    r.misses = rig.misses();
+    return r;
+}
+
+void expect_same_outcome(const CallOutcome& via, const CallOutcome& direct) {
+    ASSERT_TRUE(via.returned);
+    ASSERT_TRUE(direct.returned);
+    EXPECT_TRUE(via.ram == direct.ram);
+    EXPECT_EQ(via.a, direct.a);
+    EXPECT_EQ(via.x, direct.x);
+    EXPECT_EQ(via.y, direct.y);
+    EXPECT_EQ(via.s, direct.s);
+    EXPECT_EQ(via.c, direct.c);
+    EXPECT_EQ(via.z, direct.z);
+    EXPECT_EQ(via.n, direct.n);
+    EXPECT_EQ(via.misses, direct.misses);
 }
 
 }  // namespace behaviour_rig

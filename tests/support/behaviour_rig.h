@@ -22,6 +22,8 @@
 //   Probe set records: rows {points - 1, dy, dx, x steps...}, columns {points - 1, dx, dy,
 //   y steps...}; the fixed stage tables already hold the block bit masks at $EB82.
 #pragma once
+
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -70,5 +72,19 @@ public:
 
     Machine m;
 };
+
+// What one direct call left behind: all of RAM, the registers and flags, the clock's
+// advance and the dispatch misses. Entry-table tests run an entry and its target on two
+// fresh rigs and compare the two with expect_same_outcome.
+struct CallOutcome {
+    std::array<uint8_t, 0x800> ram;
+    uint8_t a, x, y, s, c, z, n;
+    uint64_t cycles, instrs;
+    uint32_t misses;
+    bool returned;
+};
+CallOutcome call_outcome(Rig& rig, int slot, RoutineFn fn);
+// Same RAM, registers, flags and misses (the clock is the caller's to compare).
+void expect_same_outcome(const CallOutcome& via, const CallOutcome& direct);
 
 }  // namespace behaviour_rig

@@ -51,12 +51,7 @@ struct EntryRig : Rig {
     }
 };
 
-struct Outcome {
-    std::array<uint8_t, 0x800> ram;
-    uint8_t a, x, y, s, c, z, n;
-    uint32_t cycles, instrs, misses;
-    bool returned;
-};
+using Outcome = behaviour_rig::CallOutcome;
 
 Outcome run(RoutineFn fn) {
     EntryRig rig;
@@ -65,15 +60,7 @@ Outcome run(RoutineFn fn) {
         std::memcpy(r.data(), g_ram, r.size());
         return r;
     }();
-    const uint32_t c0 = g_clock.cycle_total, i0 = g_clock.instr_count;
-    Outcome r;
-    r.returned = rig.call(kSlot, fn);
-    std::memcpy(r.ram.data(), g_ram, r.ram.size());
-    r.a = g_cpu.A, r.x = g_cpu.X, r.y = g_cpu.Y, r.s = g_cpu.S;
-    r.c = g_cpu.C, r.z = g_cpu.Z, r.n = g_cpu.N;
-    r.cycles = g_clock.cycle_total - c0;
-    r.instrs = g_clock.instr_count - i0;
-    r.misses = rig.misses();
+    const Outcome r = behaviour_rig::call_outcome(rig, kSlot, fn);
     // Something changed besides the stack page.
     EXPECT_TRUE(std::memcmp(r.ram.data(), before.data(), 0x100) != 0 ||
                 std::memcmp(r.ram.data() + 0x200, before.data() + 0x200, 0x600) != 0);
@@ -96,17 +83,7 @@ TEST(B05EntryTable, EachSlotRunsItsBehaviourAfterTheJmpsThreeAndTwoCycles) {
         SCOPED_TRACE(c.slot);
         const Outcome via = run(c.entry);
         const Outcome direct = run(c.behaviour);
-        ASSERT_TRUE(via.returned);
-        ASSERT_TRUE(direct.returned);
-        EXPECT_EQ(via.ram, direct.ram);
-        EXPECT_EQ(via.a, direct.a);
-        EXPECT_EQ(via.x, direct.x);
-        EXPECT_EQ(via.y, direct.y);
-        EXPECT_EQ(via.s, direct.s);
-        EXPECT_EQ(via.c, direct.c);
-        EXPECT_EQ(via.z, direct.z);
-        EXPECT_EQ(via.n, direct.n);
-        EXPECT_EQ(via.misses, direct.misses);
+        behaviour_rig::expect_same_outcome(via, direct);
         EXPECT_EQ(via.cycles - direct.cycles, 5u);
         EXPECT_EQ(via.instrs - direct.instrs, 2u) << "one JMP counted as 3, then 2";
     }

@@ -53,40 +53,11 @@ struct Bank7Rig : Rig {
     }
 };
 
-struct Outcome {
-    std::array<uint8_t, 0x800> ram;
-    uint8_t a, x, y, s, c, z, n;
-    uint64_t cycles, instrs;
-    uint32_t misses;
-    bool returned;
-};
+using Outcome = behaviour_rig::CallOutcome;
 
 Outcome run(RoutineFn fn) {
     Bank7Rig rig;
-    const uint64_t c0 = g_clock.cycle_total, i0 = g_clock.instr_count;
-    Outcome r;
-    r.returned = rig.call(kSlot, fn);
-    r.cycles = g_clock.cycle_total - c0;
-    r.instrs = g_clock.instr_count - i0;
-    std::memcpy(r.ram.data(), g_ram, r.ram.size());
-    r.a = g_cpu.A, r.x = g_cpu.X, r.y = g_cpu.Y, r.s = g_cpu.S;
-    r.c = g_cpu.C, r.z = g_cpu.Z, r.n = g_cpu.N;
-    r.misses = rig.misses();
-    return r;
-}
-
-void expect_same(const Outcome& via, const Outcome& direct) {
-    ASSERT_TRUE(via.returned);
-    ASSERT_TRUE(direct.returned);
-    EXPECT_TRUE(via.ram == direct.ram);
-    EXPECT_EQ(via.a, direct.a);
-    EXPECT_EQ(via.x, direct.x);
-    EXPECT_EQ(via.y, direct.y);
-    EXPECT_EQ(via.s, direct.s);
-    EXPECT_EQ(via.c, direct.c);
-    EXPECT_EQ(via.z, direct.z);
-    EXPECT_EQ(via.n, direct.n);
-    EXPECT_EQ(via.misses, direct.misses);
+    return behaviour_rig::call_outcome(rig, kSlot, fn);
 }
 
 TEST(B07EntryTable, EachEntryRunsItsBehaviourAfterAJmpOfThreeAndTwoCycles) {
@@ -107,7 +78,7 @@ TEST(B07EntryTable, EachEntryRunsItsBehaviourAfterAJmpOfThreeAndTwoCycles) {
         SCOPED_TRACE(c.name);
         const Outcome via = run(c.entry);
         const Outcome direct = run(c.behaviour);
-        expect_same(via, direct);
+        behaviour_rig::expect_same_outcome(via, direct);
         EXPECT_EQ(via.cycles - direct.cycles, c.extra_cycles);
         EXPECT_EQ(via.instrs - direct.instrs, c.extra_instrs);
     }
@@ -116,7 +87,7 @@ TEST(B07EntryTable, EachEntryRunsItsBehaviourAfterAJmpOfThreeAndTwoCycles) {
 TEST(B07EntryTable, EnteringA009BehavesAsEnteringA00C) {
     const Outcome nops = run(func_A009_b3);
     const Outcome jump = run(func_A00C_b3);
-    expect_same(nops, jump);
+    behaviour_rig::expect_same_outcome(nops, jump);
     EXPECT_EQ(nops.cycles - jump.cycles, 6u);
     EXPECT_EQ(nops.instrs - jump.instrs, 3u);
 }
