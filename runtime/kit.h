@@ -318,22 +318,24 @@ inline void jmp_addr(uint16_t target) {
     maybe_trigger_vblank(2);
     kit_set_tail_addr(target);
 }
-// JMP (ptr): page-0 pointers wrap in page 0, others with the 6502's page wrap.
-inline void jmp_ind(uint16_t ptr) {
+namespace kit {
+// JMP (ptr)'s target with the instruction's 5 + 2 cycles: page-0 pointers wrap in page 0,
+// others with the 6502's page wrap.
+inline uint16_t jmp_ind_target(uint16_t ptr) {
     maybe_trigger_vblank(5);
     uint16_t target = ptr < 0x100 ? nes_read16zp(static_cast<uint8_t>(ptr)) : nes_read16_jmpbug(ptr);
     maybe_trigger_vblank(2);
-    kit_set_tail_addr(target);
+    return target;
 }
+}  // namespace kit
+// JMP (ptr): a tail transfer through the dispatcher to the pointer's target.
+inline void jmp_ind(uint16_t ptr) { kit_set_tail_addr(kit::jmp_ind_target(ptr)); }
 // JMP (ptr) at address J after the code pushed a return address of its own (PHA, PHA):
 // an indirect call. The target's RTS comes back here, so it runs as a call through the
 // dispatcher, checked like a JSR against s0, the S before those pushes. A target with no
 // routine counts as one that returned at once. `if (!jmp_ind_call(J, ptr, s0)) return;`
 [[nodiscard]] inline bool jmp_ind_call(uint16_t jmp_addr, uint16_t ptr, uint8_t s0) {
-    maybe_trigger_vblank(5);
-    uint16_t target = ptr < 0x100 ? nes_read16zp(static_cast<uint8_t>(ptr)) : nes_read16_jmpbug(ptr);
-    maybe_trigger_vblank(2);
-    if (!call_by_address(target)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
+    if (!call_by_address(kit::jmp_ind_target(ptr))) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
     return kit::after_call(jmp_addr, s0);
 }
 // JMP (ptr) as an indirect call into code that dispatches once more by a jump of its own (the
@@ -343,9 +345,7 @@ inline void jmp_ind(uint16_t ptr) {
 // returned, so the two bytes are dropped as its RTS would have dropped them. Any other
 // mismatch bails as after a JSR.
 [[nodiscard]] inline bool jmp_ind_call_miss_returns(uint16_t jmp_addr, uint16_t ptr, uint8_t s0) {
-    maybe_trigger_vblank(5);
-    uint16_t target = ptr < 0x100 ? nes_read16zp(static_cast<uint8_t>(ptr)) : nes_read16_jmpbug(ptr);
-    maybe_trigger_vblank(2);
+    const uint16_t target = kit::jmp_ind_target(ptr);
     const uint32_t misses_before = g_miss_count_any;
     if (!call_by_address(target)) g_cpu.S = static_cast<uint8_t>(g_cpu.S + 2);
     if (g_tail.pending && !kit_run_tail(s0)) {
