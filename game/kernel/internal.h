@@ -25,8 +25,6 @@ void func_FF0A();
 // $FF14: X := current_channel * 4; $FF16: X := A * 4 (A = X on return).
 void func_FF14();
 void func_FF16();
-// $FF1A: wait X frames (0 means 256).
-void func_FF1A();
 // $FF25: sleep sched_arg frames (0 means 256).
 void func_FF25();
 // $FF5B: end of frame from the caller's oam_index.
@@ -42,11 +40,6 @@ void func_FDA6();
 // $C4F8: write the ppu_update_buffer records into VRAM; $C4FC: from record offset X.
 void func_C4F8();
 void func_C4FC();
-// $C531: picture off; $C53B: picture on.
-void func_C531();
-void func_C53B();
-// $C59D: fill the name table (A >= $20) or the pattern pages at A with X.
-void func_C59D();
 
 // $C545: read both joypads. Returns X = $FF and Y = the raw byte of pad 1.
 void func_C545();

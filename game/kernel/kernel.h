@@ -19,6 +19,16 @@ void func_FF21();
 void func_FF57();
 // $FD6E: the same end of frame ($FF57) that puts the caller's PRG banks back afterwards.
 void func_FD6E();
+// $FD80: end of frame keeping the caller's sprites below oam_index and its PRG banks.
+void func_FD80();
+// $FF1A: wait X frames (0 means 256).
+void func_FF1A();
+
+// $C531: picture off; $C53B: picture on.
+void func_C531();
+void func_C53B();
+// $C59D: fill the name table (A >= $20) or the pattern pages at A with X.
+void func_C59D();
 
 // $C5E9: hide every sprite the frame has not claimed.
 void func_C5E9();

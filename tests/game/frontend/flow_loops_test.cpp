@@ -177,10 +177,15 @@ void killing_engine() {
     return rts();
 }
 
+// The scenes after a stage (bank 11, entered from $CBCE) return at once here: on this
+// cartridge their walker never lands on its walking frame, and their own tests play them.
+void scenes_stand_in() { rts(); }
+
 void run_loops(int loops, int frame_limit) {
     Machine m(frontend_cartridge::make());
     Machine::set_frame_callback(frame_step);
     ScopedRoutine engine(0x8000, 14, killing_engine, "killing_engine");
+    ScopedRoutine scenes(0xA000, 5, scenes_stand_in, "scenes_stand_in");
     g_frames = 0;
     g_frame_limit = frame_limit;
     g_runaway = false;
