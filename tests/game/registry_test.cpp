@@ -44,6 +44,14 @@ TEST(Registry, WholeGameIsRegistered) {
     EXPECT_GT(runtime_routine_count(), 3000);
 }
 
+TEST(Registry, EveryRoutineIsTranslated) {
+    // No stand-in is left: every registered name runs translated code.
+    std::string left;
+    for (int i = 0; i < runtime_routine_count(); ++i)
+        if (runtime_routine_at(i)->placeholder) left += std::string(" ") + runtime_routine_at(i)->name;
+    EXPECT_TRUE(left.empty()) << "placeholders:" << left;
+}
+
 TEST(Registry, NamesAreUniqueParseAndMatchTheirEntry) {
     std::set<std::string> seen;
     for (int i = 0; i < runtime_routine_count(); ++i) {
