@@ -70,6 +70,7 @@ bool Child::alive() {
 }
 
 std::string Child::out_so_far() const { return read_text(out_); }
+std::string Child::err_so_far() const { return read_text(err_); }
 
 RunResult Child::finish(double seconds) {
     RunResult r;

@@ -36,6 +36,7 @@ public:
     // Waits up to `seconds`; kills the process after that.
     RunResult finish(double seconds);
     std::string out_so_far() const;
+    std::string err_so_far() const;
 
 private:
     int pid_ = -1;
