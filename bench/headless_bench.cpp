@@ -5,6 +5,8 @@
 // BRIVANTIS_BENCH_CART and BRIVANTIS_BENCH_STATE name a cartridge and a save state to run;
 // when unset, the small-stage test cartridge is written and a state is taken inside its stage
 // by an input script, which needs an X server (run the benchmarks under xvfb-run -a).
+// BRIVANTIS_BENCH_PROGRAM runs another build of the program on the same subject (say, the
+// build before a change, for a side-by-side figure); the state is always taken by this one.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/stage_cartridge.h"
@@ -31,13 +34,18 @@ struct Run {
     long max_rss_kb = 0;
 };
 
-fs::path program() {
+fs::path own_program() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "brivantis";
 }
 
-Run run(const fs::path& dir, const std::vector<std::string>& args) {
+fs::path measured_program() {
+    const char* other = std::getenv("BRIVANTIS_BENCH_PROGRAM");
+    return other && *other ? fs::absolute(other) : own_program();
+}
+
+Run run(const fs::path& dir, const std::vector<std::string>& args, const fs::path& program = own_program()) {
     std::vector<char*> argv;
-    std::string exe = program().string();
+    std::string exe = program.string();
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -69,6 +77,15 @@ struct Subject {
     std::string error;
 };
 
+// The scratch directory goes away when the benchmarks end.
+struct ScratchRemoval {
+    fs::path dir;
+    ~ScratchRemoval() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
 const Subject& subject() {
     static Subject s = [] {
         Subject s;
@@ -92,6 +109,7 @@ const Subject& subject() {
         if (r.status != 0 || !fs::exists(s.state)) s.error = "could not take the save state (needs an X server: xvfb-run -a)";
         return s;
     }();
+    static ScratchRemoval removal{s.dir};
     return s;
 }
 
@@ -122,9 +140,9 @@ void BM_HeadlessStageFps(benchmark::State& state) {
     for (auto _ : state) {
         // Smoke mode counts on from the frame number the state carries.
         Run a = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                            std::to_string(from + shorter), "--smoke-output", "a.json"});
+                            std::to_string(from + shorter), "--smoke-output", "a.json"}, measured_program());
         Run b = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                            std::to_string(from + longer), "--smoke-output", "b.json"});
+                            std::to_string(from + longer), "--smoke-output", "b.json"}, measured_program());
         if (a.status != 0 || b.status != 0) {
             state.SkipWithError("the program failed");
             return;
@@ -146,7 +164,7 @@ void BM_HeadlessResidentAfterHistoryFull(benchmark::State& state) {
     long kb = 0;
     for (auto _ : state) {
         Run r = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                            std::to_string(from + 36000), "--smoke-output", "c.json"});
+                            std::to_string(from + 36000), "--smoke-output", "c.json"}, measured_program());
         if (r.status != 0) {
             state.SkipWithError("the program failed");
             return;
