@@ -20,7 +20,7 @@ void BM_MaybeTriggerVblank(benchmark::State& state) {
     setup_machine();
     for (auto _ : state) {
         for (int i = 0; i < 8; ++i) maybe_trigger_vblank(2);
-        if (g_clock.frame_cycles > 20000) g_clock.frame_cycles = 0;
+        if (g_clock.frame_cycles > 20000) runtime_set_frame_cycles(0);
     }
     state.counters["ns_per_call"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 8,
@@ -76,7 +76,7 @@ void BM_JsrRtsEmptyRoutine(benchmark::State& state) {
     g_cpu.S = 0xFF;
     for (auto _ : state) {
         benchmark::DoNotOptimize(jsr(0xC000, empty_routine));
-        if (g_clock.frame_cycles > 20000) g_clock.frame_cycles = 0;
+        if (g_clock.frame_cycles > 20000) runtime_set_frame_cycles(0);
     }
 }
 BENCHMARK(BM_JsrRtsEmptyRoutine);

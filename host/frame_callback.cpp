@@ -126,11 +126,17 @@ void queue_audio() {
     SDL_QueueAudio(audio_device, s_audio_block, sizeof s_audio_block);
 }
 
+// Smoke mode hashes the picture of this frame.
+bool smoke_hash_due() {
+    const uint64_t f = g_frame_count;
+    const bool due = s_smoke_interval > 0 ? f % static_cast<uint64_t>(s_smoke_interval) == 0 : f == 0;
+    return due && smoke_hash_count < 10000;
+}
+
 // Hashes the picture at the interval and ends the run after the last frame.
 void smoke_frame_end() {
     const uint64_t f = g_frame_count;
-    const bool due = s_smoke_interval > 0 ? f % static_cast<uint64_t>(s_smoke_interval) == 0 : f == 0;
-    if (due && smoke_hash_count < 10000) {
+    if (smoke_hash_due()) {
         s_smoke_hashes[smoke_hash_count] = crc32_compute(
             reinterpret_cast<const uint8_t*>(s_framebuf), static_cast<size_t>(g_render_width) * 240 * 4);
         s_smoke_hash_frames[smoke_hash_count] = static_cast<uint32_t>(f);
@@ -280,7 +286,10 @@ void nes_vblank_callback() {
     debug_server_record_frame(game_post_nmi(g_frame_count));
     queue_audio();
     g_predicted_spr0_scanline = ppu_predict_spr0_hit_scanline();
-    ppu_render_frame(s_framebuf);
+    // Headless frames that are not hashed have no reader of their picture: the renderer
+    // keeps their scanline effects and sprite-0 hit and leaves the pixels out.
+    if (smoke_frames != 0 && !g_zapper_enabled && !smoke_hash_due()) ppu_render_frame_unseen(s_framebuf);
+    else ppu_render_frame(s_framebuf);
     runtime_set_zapper_framebuf(s_framebuf);
     game_post_render(s_framebuf);
 

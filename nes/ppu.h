@@ -123,6 +123,10 @@ int runtime_get_irq_scanlines(int* dst, int* count, uint64_t* frame);
 extern const uint32_t g_nes_palette[64];
 extern int g_disable_render_irq;
 void ppu_render_frame(uint32_t* framebuffer);
+// The same frame when nobody looks at its picture: the counter, the raster interrupts, the
+// split state and the sprite-0 hit as ppu_render_frame leaves them, the pixels left out.
+// The next ppu_render_frame draws exactly what the full renders would have left.
+void ppu_render_frame_unseen(uint32_t* framebuffer);
 int ppu_predict_spr0_hit_scanline();
 void ppu_render_oam_debug(uint32_t* image);
 

@@ -101,13 +101,13 @@ uint32_t s_quad[4][256 * 4];
 uint8_t s_quad_pal[16];
 bool s_quad_valid = false;
 
-void build_quad_table() {
-    std::memcpy(s_quad_pal, g_ppu_pal, 16);
+void build_quad_table(const uint8_t* pal = g_ppu_pal) {
+    std::memcpy(s_quad_pal, pal, 16);
     s_quad_valid = true;
     for (int a = 0; a < 4; ++a) {
         uint32_t c[4];
-        c[0] = g_nes_palette[g_ppu_pal[0] & 0x3F];
-        for (int v = 1; v < 4; ++v) c[v] = g_nes_palette[g_ppu_pal[a * 4 + v] & 0x3F];
+        c[0] = g_nes_palette[pal[0] & 0x3F];
+        for (int v = 1; v < 4; ++v) c[v] = g_nes_palette[pal[a * 4 + v] & 0x3F];
         for (int b = 0; b < 256; ++b)
             for (int q = 0; q < 4; ++q) s_quad[a][b * 4 + q] = c[(b >> (2 * q)) & 3];
     }
@@ -155,7 +155,33 @@ struct RowFetch {
     const uint8_t* pages[2];
     uint16_t pattern_off[33];
     const uint32_t* quad[33];
+    uint8_t group[33];  // the attribute palette of each tile: quad[t] is s_quad[group[t]]
 };
+
+// What one background line of a picture nobody looks at would have drawn: the two pattern
+// bytes and the attribute palette of its 33 tiles, fine X, the left-column clip and the
+// background palette in force. Enough to draw the line later exactly as it would have been.
+struct LineRecord {
+    uint8_t lo[33], hi[33], group[33];
+    uint8_t fx;
+    uint8_t clip_left;
+    uint8_t pal[16];
+};
+
+// The last picture whose pixels were left out, kept until a picture is needed.
+struct UnseenPicture {
+    bool pending = false;
+    bool background = false;
+    bool sprites = false;
+    uint32_t backdrop = 0;
+    LineRecord lines[240];
+    // The sprite inputs at the end of that frame.
+    uint8_t ctrl = 0, mask = 0;
+    uint8_t oam[256] = {};
+    uint8_t pal[32] = {};
+    uint8_t chr[8192] = {};
+};
+UnseenPicture s_unseen;
 
 void fetch_row(RowFetch& f, const uint8_t* const pages[2], int row, int xa) {
     f.valid = true;
@@ -172,7 +198,8 @@ void fetch_row(RowFetch& f, const uint8_t* const pages[2], int row, int xa) {
         const int col = (X >> 3) & 31;
         f.pattern_off[t] = static_cast<uint16_t>(nt[row_off + col] * 16);
         const int shift = (attr_row_shift | ((X >> 4) & 1)) * 2;
-        f.quad[t] = s_quad[(nt[attr_row_off + (col >> 2)] >> shift) & 3];
+        f.group[t] = static_cast<uint8_t>((nt[attr_row_off + (col >> 2)] >> shift) & 3);
+        f.quad[t] = s_quad[f.group[t]];
     }
 }
 
@@ -185,8 +212,29 @@ inline void decode_tile(const uint8_t* pattern, const RowFetch& f, int t, uint32
     std::memcpy(out + 4, q + (bits >> 8) * 4, 4 * sizeof(uint32_t));
 }
 
-// The background, with the counter clocked and the raster handler run per line.
-void render_background(uint32_t* fb, int stride, uint32_t backdrop) {
+// One line from its record, as render_background would have drawn it.
+void draw_recorded_line(const LineRecord& r, uint32_t* dst, uint32_t backdrop) {
+    if (!s_quad_valid || std::memcmp(s_quad_pal, r.pal, 16) != 0) build_quad_table(r.pal);
+    auto tile = [&r](int t, uint32_t* out) {
+        const unsigned bits = s_interleave[r.lo[t]] | (s_interleave[r.hi[t]] << 1);
+        const uint32_t* q = s_quad[r.group[t]];
+        std::memcpy(out, q + (bits & 0xFF) * 4, 4 * sizeof(uint32_t));
+        std::memcpy(out + 4, q + (bits >> 8) * 4, 4 * sizeof(uint32_t));
+    };
+    const int fx = r.fx;
+    uint32_t edge[2][8];
+    tile(0, edge[0]);
+    for (int t = 1; t < 32; ++t) tile(t, dst + (t * 8 - fx));
+    tile(32, edge[1]);
+    std::memcpy(dst, edge[0] + fx, (8 - fx) * sizeof(uint32_t));
+    if (fx) std::memcpy(dst + 256 - fx, edge[1], fx * sizeof(uint32_t));
+    if (r.clip_left)
+        for (int k = 0; k < 8; ++k) dst[k] = backdrop;
+}
+
+// The background, with the counter clocked and the raster handler run per line. With
+// `lines`, each line's record is written there in place of its pixels.
+void render_background(uint32_t* fb, int stride, uint32_t backdrop, LineRecord* lines = nullptr) {
     runtime_set_ppuaddr(static_cast<uint16_t>(runtime_get_ppu_t() & 0x3FFF));
     if (runtime_scroll_from_t_valid()) runtime_sync_scroll_from_t();
     runtime_record_frame_start_scroll();
@@ -285,17 +333,30 @@ void render_background(uint32_t* fb, int stride, uint32_t backdrop) {
             fetch_row(fetch, pages, row, xa);
 
         const uint8_t* pattern = g_chr_ram + chr_base + fine;
-        uint32_t* dst = fb + i * stride;
-        // 33 tiles cover the 256 pixels from the fine-X offset on: the first and the last
-        // (partial) tiles go through a small buffer, the 31 between straight to the line.
-        uint32_t edge[2][8];
-        decode_tile(pattern, fetch, 0, edge[0]);
-        for (int t = 1; t < 32; ++t) decode_tile(pattern, fetch, t, dst + (t * 8 - fx));
-        decode_tile(pattern, fetch, 32, edge[1]);
-        std::memcpy(dst, edge[0] + fx, (8 - fx) * sizeof(uint32_t));
-        if (fx) std::memcpy(dst + 256 - fx, edge[1], fx * sizeof(uint32_t));
-        if (!(g_ppumask & kPpuMaskBackgroundLeft))
-            for (int k = 0; k < 8; ++k) dst[k] = backdrop;
+        if (lines) {
+            LineRecord& r = lines[i];
+            for (int t = 0; t < 33; ++t) {
+                const uint8_t* p = pattern + fetch.pattern_off[t];
+                r.lo[t] = p[0];
+                r.hi[t] = p[8];
+            }
+            std::memcpy(r.group, fetch.group, sizeof r.group);
+            r.fx = static_cast<uint8_t>(fx);
+            r.clip_left = !(g_ppumask & kPpuMaskBackgroundLeft);
+            std::memcpy(r.pal, s_quad_pal, sizeof r.pal);
+        } else {
+            uint32_t* dst = fb + i * stride;
+            // 33 tiles cover the 256 pixels from the fine-X offset on: the first and the last
+            // (partial) tiles go through a small buffer, the 31 between straight to the line.
+            uint32_t edge[2][8];
+            decode_tile(pattern, fetch, 0, edge[0]);
+            for (int t = 1; t < 32; ++t) decode_tile(pattern, fetch, t, dst + (t * 8 - fx));
+            decode_tile(pattern, fetch, 32, edge[1]);
+            std::memcpy(dst, edge[0] + fx, (8 - fx) * sizeof(uint32_t));
+            if (fx) std::memcpy(dst + 256 - fx, edge[1], fx * sizeof(uint32_t));
+            if (!(g_ppumask & kPpuMaskBackgroundLeft))
+                for (int k = 0; k < 8; ++k) dst[k] = backdrop;
+        }
 
         // Advance to the next line.
         if (attr_mode) {
@@ -374,24 +435,34 @@ inline void blend_sprite_row(uint32_t* out, uint64_t bits, const uint32_t colour
 #endif
 }
 
-// The 64 sprites, sprite 0 last (on top), with the sprite-0 hit.
-void render_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
-    const uint8_t ctrl = g_ppuctrl;
-    const uint8_t mask = g_ppumask;
+// What the sprites are drawn from.
+struct SpriteInputs {
+    uint8_t ctrl, mask;
+    const uint8_t* oam;
+    const uint8_t* pal;
+    const uint8_t* chr;
+};
+
+SpriteInputs live_sprite_inputs() { return {g_ppuctrl, g_ppumask, g_ppu_oam, g_ppu_pal, g_chr_ram}; }
+
+// The 64 sprites, sprite 0 last (on top), with the sprite-0 hit when `hit` is set.
+void render_sprites(uint32_t* fb, int stride, uint32_t backdrop, const SpriteInputs& in, bool hit = true) {
+    const uint8_t ctrl = in.ctrl;
+    const uint8_t mask = in.mask;
     const int h = (ctrl & kPpuCtrlSprite16) ? 16 : 8;
     const bool clip_left = !(mask & kPpuMaskSpritesLeft);
-    const bool hit_enabled = (mask & kLayers) == kLayers;
+    const bool hit_enabled = hit && (mask & kLayers) == kLayers;
     const bool hit_left = (mask & kPpuMaskBackgroundLeft) != 0;
 
     for (int n = 63; n >= 0; --n) {
-        const uint8_t y = g_ppu_oam[4 * n];
+        const uint8_t y = in.oam[4 * n];
         if (y >= 239) continue;
-        const uint8_t tile = g_ppu_oam[4 * n + 1];
-        const uint8_t attr = g_ppu_oam[4 * n + 2];
-        const int x = g_ppu_oam[4 * n + 3];
+        const uint8_t tile = in.oam[4 * n + 1];
+        const uint8_t attr = in.oam[4 * n + 2];
+        const int x = in.oam[4 * n + 3];
         const int base = 0x10 | ((attr & 3) << 2);
-        const uint32_t colours[4] = {0, colour_of(g_ppu_pal[base | 1]), colour_of(g_ppu_pal[base | 2]),
-                                     colour_of(g_ppu_pal[base | 3])};
+        const uint32_t colours[4] = {0, colour_of(in.pal[base | 1]), colour_of(in.pal[base | 2]),
+                                     colour_of(in.pal[base | 3])};
         const uint64_t* spread = (attr & kOamFlipH) ? s_spread.flipped : s_spread.normal;
         const uint32_t front = (attr & kOamBehind) ? 0u : ~0u;  // all ones: in front of the background
         const int cols = x + 8 <= 256 ? 8 : 256 - x;
@@ -402,7 +473,7 @@ void render_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         for (int r = 0; r < h; ++r) {
             const int line = y + 1 + r;
             if (line >= 240) break;
-            const uint8_t* p = g_chr_ram + sprite_row_address(tile, attr, r, h, ctrl);
+            const uint8_t* p = in.chr + sprite_row_address(tile, attr, r, h, ctrl);
             const uint64_t bits = spread[p[0]] | (spread[p[8]] << 1);
             if (bits == 0) continue;
             uint32_t* row = fb + line * stride;
@@ -433,10 +504,40 @@ void ppu_render_reset_split_state() {
     s_last_valid_split_y = 240;
 }
 
+namespace {
+void fill_backdrop(uint32_t* framebuffer, int stride, uint32_t backdrop) {
+    for (int i = 0; i < 240; ++i) {
+        uint32_t* row = framebuffer + i * stride;
+        for (int k = 0; k < 256; ++k) row[k] = backdrop;
+    }
+}
+
+// Draws the picture whose pixels were left out, so that the framebuffer holds what the
+// full renders would have left there.
+void draw_unseen_picture(uint32_t* framebuffer) {
+    if (!s_unseen.pending) return;
+    s_unseen.pending = false;
+    const int stride = g_render_width;
+    if (s_unseen.background) {
+        for (int i = 0; i < 240; ++i) draw_recorded_line(s_unseen.lines[i], framebuffer + i * stride, s_unseen.backdrop);
+    } else {
+        fill_backdrop(framebuffer, stride, s_unseen.backdrop);
+    }
+    if (s_unseen.sprites) {
+        const SpriteInputs in{s_unseen.ctrl, s_unseen.mask, s_unseen.oam, s_unseen.pal, s_unseen.chr};
+        render_sprites(framebuffer, stride, s_unseen.backdrop, in, false);
+    }
+}
+}  // namespace
+
 void ppu_render_frame(uint32_t* framebuffer) {
     g_render_irq_fired = 0;
     g_render_irq_scanline = -1;
-    if (!(g_ppumask & kLayers)) return;  // both layers off: the previous picture stays
+    if (!(g_ppumask & kLayers)) {  // both layers off: the previous picture stays
+        draw_unseen_picture(framebuffer);
+        return;
+    }
+    s_unseen.pending = false;  // every pixel is drawn anew
 
     const int stride = g_render_width;
     const uint32_t backdrop = colour_of(g_ppu_pal[0]);
@@ -445,12 +546,38 @@ void ppu_render_frame(uint32_t* framebuffer) {
         // whole picture would be overwritten entirely: it is left out.
         render_background(framebuffer, stride, backdrop);
     } else {
-        for (int i = 0; i < 240; ++i) {
-            uint32_t* row = framebuffer + i * stride;
-            for (int k = 0; k < 256; ++k) row[k] = backdrop;
-        }
+        fill_backdrop(framebuffer, stride, backdrop);
     }
-    if (g_ppumask & kPpuMaskSprites) render_sprites(framebuffer, stride, backdrop);
+    if (g_ppumask & kPpuMaskSprites) render_sprites(framebuffer, stride, backdrop, live_sprite_inputs());
+}
+
+void ppu_render_frame_unseen(uint32_t* framebuffer) {
+    g_render_irq_fired = 0;
+    g_render_irq_scanline = -1;
+    if (!(g_ppumask & kLayers)) return;  // the previous picture (drawn or not) stays
+
+    const int stride = g_render_width;
+    const uint32_t backdrop = colour_of(g_ppu_pal[0]);
+    UnseenPicture& u = s_unseen;
+    u.pending = true;
+    u.backdrop = backdrop;
+    u.background = (g_ppumask & kPpuMaskBackground) != 0;
+    u.sprites = (g_ppumask & kPpuMaskSprites) != 0;
+    if (u.background) render_background(framebuffer, stride, backdrop, u.lines);
+    if (!u.sprites) return;
+    u.ctrl = g_ppuctrl;
+    u.mask = g_ppumask;
+    std::memcpy(u.oam, g_ppu_oam, sizeof u.oam);
+    std::memcpy(u.pal, g_ppu_pal, sizeof u.pal);
+    std::memcpy(u.chr, g_chr_ram, sizeof u.chr);
+    // The sprite-0 hit needs the picture under sprite 0: its lines are drawn (background,
+    // then every sprite in order), the rest of the framebuffer is left as it is.
+    const uint8_t y0 = g_ppu_oam[0];
+    if ((g_ppumask & kLayers) != kLayers || y0 >= 239) return;
+    const int h = (g_ppuctrl & kPpuCtrlSprite16) ? 16 : 8;
+    for (int line = y0 + 1; line < 240 && line <= y0 + h; ++line)
+        draw_recorded_line(u.lines[line], framebuffer + line * stride, backdrop);
+    render_sprites(framebuffer, stride, backdrop, live_sprite_inputs());
 }
 
 int ppu_predict_spr0_hit_scanline() {

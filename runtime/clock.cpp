@@ -45,7 +45,7 @@ void runtime_clock_frame_due() {
         return;
     }
     if (g_clock.vblank_depth == 0) {
-        g_clock.frame_cycles = 0;
+        runtime_set_frame_cycles(0);
         g_clock.vblank_depth = 1;
         vblank_effects();
         if (g_ppuctrl & kPpuCtrlNmi) call_callback();
@@ -59,7 +59,7 @@ void runtime_clock_frame_due() {
     g_clock.forced_vblank_count += 1;
     if (!(g_ppuctrl & kPpuCtrlNmi)) g_clock.forced_nmi_off_count += 1;
     g_clock.vblank_pending = 0;
-    g_clock.frame_cycles = 0;
+    runtime_set_frame_cycles(0);
     g_clock.vblank_depth += 1;
     vblank_effects();
     if (g_ppuctrl & kPpuCtrlNmi) call_callback();
@@ -71,7 +71,7 @@ void runtime_clock_frame_due() {
 void maybe_fire_pending_vblank() {
     if (!g_clock.vblank_pending) return;
     g_clock.vblank_pending = 0;
-    g_clock.frame_cycles = 0;
+    runtime_set_frame_cycles(0);
     int before = g_clock.vblank_depth;
     g_clock.vblank_depth += 1;
     vblank_effects();
@@ -106,7 +106,7 @@ void runtime_get_vblank_state(int* cycles, int* depth) {
     if (depth) *depth = g_clock.vblank_depth;
 }
 void runtime_set_vblank_state(int cycles, int depth) {
-    g_clock.frame_cycles = cycles;
+    runtime_set_frame_cycles(cycles);
     g_clock.vblank_depth = depth;
 }
 
@@ -120,7 +120,11 @@ uint32_t cap(uint32_t v, uint32_t most) { return v < most ? v : most; }
 }  // namespace
 
 uint32_t runtime_pop_nmi_fires() { return pop(g_clock.nmi_fire_count); }
-uint32_t runtime_pop_cycle_budget_used() { return pop(g_clock.cycle_total); }
+uint32_t runtime_pop_cycle_budget_used() {
+    uint32_t v = runtime_cycle_total();
+    g_clock.cycles_before_frame = 0u - static_cast<uint32_t>(g_clock.frame_cycles);
+    return v;
+}
 uint32_t runtime_pop_instrs_ticked() { return pop(g_clock.instr_count); }
 uint32_t runtime_pop_forced_caps() {
     uint32_t v = cap(pop(g_clock.forced_nmi_off_count), 255) << 24 |

@@ -11,7 +11,9 @@ struct ClockState {
     int32_t vblank_depth;
     int32_t saved_vblank_depth;
     uint8_t vblank_pending;
-    uint32_t cycle_total;
+    // Cycles counted before the current frame count: the total of cycles counted is this
+    // plus frame_cycles, so the common path adds to one cycle counter only.
+    uint32_t cycles_before_frame;
     uint32_t instr_count;
     uint32_t nmi_fire_count;
     uint32_t forced_vblank_count;
@@ -22,9 +24,19 @@ extern ClockState g_clock;
 
 void runtime_clock_frame_due();  // the slow path once the frame threshold is reached
 
+// Cycles counted since start (or since the last pop), modulo 2^32.
+inline uint32_t runtime_cycle_total() {
+    return g_clock.cycles_before_frame + static_cast<uint32_t>(g_clock.frame_cycles);
+}
+// Sets the frame count without changing the total of cycles counted; every write of
+// frame_cycles goes through here.
+inline void runtime_set_frame_cycles(int32_t cycles) {
+    g_clock.cycles_before_frame += static_cast<uint32_t>(g_clock.frame_cycles) - static_cast<uint32_t>(cycles);
+    g_clock.frame_cycles = cycles;
+}
+
 inline void maybe_trigger_vblank(int cycles) {
     int c = cycles > 1 ? cycles : 1;
-    g_clock.cycle_total += static_cast<uint32_t>(c);
     g_clock.instr_count += 1;
     g_clock.frame_cycles += c;
     if (g_clock.frame_cycles < kFrameCycles) return;

@@ -118,9 +118,9 @@ uint8_t record_byte(const FrameRecord& r, uint32_t a) {
     if (a < 0x2000) return r.ram[a & 0x7FF];
     if (a < 0x3000) return r.nt[a - 0x2000];
     if (a >= 0x3F00 && a < 0x3F20) return r.pal[a - 0x3F00];
-    if (a >= 0x6000 && a < 0x8000) return r.sram[a - 0x6000];
+    if (a >= 0x6000 && a < 0x8000) return frame_record_sram(r)[a - 0x6000];
     if (a >= 0xFE00 && a < 0xFF00) return r.oam[a - 0xFE00];
-    if (a >= 0x10000 && a < 0x12000) return r.chr[a - 0x10000];
+    if (a >= 0x10000 && a < 0x12000) return frame_record_chr(r)[a - 0x10000];
     return 0;
 }
 
@@ -287,8 +287,8 @@ void cmd_restore_frame(int id, const char* line) {
     g_controller2_buttons = r.buttons2;
     runtime_set_controller_shift(r.shift1, r.shift2, r.strobe);
     std::memcpy(g_ram, r.ram, sizeof r.ram);
-    std::memcpy(g_sram, r.sram, sizeof r.sram);
-    std::memcpy(g_chr_ram, r.chr, sizeof r.chr);
+    std::memcpy(g_sram, frame_record_sram(r), sizeof r.sram);
+    std::memcpy(g_chr_ram, frame_record_chr(r), sizeof r.chr);
     std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
     std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
     std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);

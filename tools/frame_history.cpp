@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "host/game_hooks.h"
 #include "nes/ppu.h"
@@ -29,6 +31,65 @@ struct PendingVerify {
 };
 PendingVerify s_verify = {0, -1, 0, 0, {}};
 
+// Copies of an 8 KB memory shared by the records that saw the same bytes. A record names
+// its copy by index; a copy is made only when the memory differs from the one the previous
+// record named, and goes back to the free list when the last record naming it is replaced.
+class SharedCopies {
+public:
+    static constexpr size_t kBytes = 8192;
+
+    void reserve_slots() { slot_copy_.assign(kFrameHistorySize, -1); }
+
+    void store(int slot, const uint8_t* bytes) {
+        int c = last_;
+        if (c < 0 || std::memcmp(copies_[static_cast<size_t>(c)].get(), bytes, kBytes) != 0) {
+            c = take();
+            std::memcpy(copies_[static_cast<size_t>(c)].get(), bytes, kBytes);
+            last_ = c;
+        }
+        refs_[static_cast<size_t>(c)] += 1;
+        const int old = slot_copy_[static_cast<size_t>(slot)];
+        slot_copy_[static_cast<size_t>(slot)] = c;
+        if (old >= 0 && --refs_[static_cast<size_t>(old)] == 0) {
+            free_.push_back(old);
+            if (old == last_) last_ = -1;
+        }
+    }
+
+    // The copy a slot names, or null when the slot was never recorded.
+    const uint8_t* of(int slot) const {
+        if (slot < 0 || static_cast<size_t>(slot) >= slot_copy_.size()) return nullptr;
+        const int c = slot_copy_[static_cast<size_t>(slot)];
+        return c < 0 ? nullptr : copies_[static_cast<size_t>(c)].get();
+    }
+
+private:
+    int take() {
+        if (!free_.empty()) {
+            const int c = free_.back();
+            free_.pop_back();
+            return c;
+        }
+        copies_.push_back(std::make_unique<uint8_t[]>(kBytes));
+        refs_.push_back(0);
+        return static_cast<int>(copies_.size() - 1);
+    }
+
+    std::vector<std::unique_ptr<uint8_t[]>> copies_;
+    std::vector<int> refs_;
+    std::vector<int> free_;
+    std::vector<int> slot_copy_;  // per ring slot, -1 = none
+    int last_ = -1;               // the copy the newest record named
+};
+SharedCopies s_sram_copies;
+SharedCopies s_chr_copies;
+
+int slot_of_record(const FrameRecord& r) {
+    if (!g_frame_history) return -1;
+    const auto d = &r - g_frame_history;
+    return d >= 0 && d < kFrameHistorySize ? static_cast<int>(d) : -1;
+}
+
 constexpr size_t kHistoryBytes = sizeof(FrameRecord) * kFrameHistorySize;
 constexpr size_t kHistoryMB = (kHistoryBytes + (1u << 19)) >> 20;  // rounded: 798
 
@@ -45,6 +106,8 @@ int frame_history_allocate() {
         return 0;
     }
     g_frame_history = static_cast<FrameRecord*>(p);
+    s_sram_copies.reserve_slots();
+    s_chr_copies.reserve_slots();
     std::fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", kHistoryMB,
                  kFrameHistorySize, sizeof(FrameRecord));
     return 1;
@@ -107,8 +170,9 @@ void debug_server_record_frame(uint64_t) {
     runtime_get_controller_shift(&r.shift1, &r.shift2, &r.strobe);
 
     std::memcpy(r.ram, g_ram, sizeof r.ram);
-    std::memcpy(r.sram, g_sram, sizeof r.sram);
-    std::memcpy(r.chr, g_chr_ram, sizeof r.chr);
+    static_assert(sizeof r.sram == SharedCopies::kBytes && sizeof r.chr == SharedCopies::kBytes);
+    s_sram_copies.store(frame_history_slot(f), g_sram);
+    s_chr_copies.store(frame_history_slot(f), g_chr_ram);
     std::memcpy(r.nt, g_ppu_nt, sizeof r.nt);
     std::memcpy(r.pal, g_ppu_pal, sizeof r.pal);
     std::memcpy(r.oam, g_ppu_oam, sizeof r.oam);
@@ -134,6 +198,16 @@ void debug_server_record_frame(uint64_t) {
         c.run_to_target = 0;
         debug_server_send_fmt("{\"event\":\"run_to_done\",\"frame\":%llu}", static_cast<unsigned long long>(f));
     }
+}
+
+const uint8_t* frame_record_sram(const FrameRecord& r) {
+    const uint8_t* p = s_sram_copies.of(slot_of_record(r));
+    return p ? p : r.sram;
+}
+
+const uint8_t* frame_record_chr(const FrameRecord& r) {
+    const uint8_t* p = s_chr_copies.of(slot_of_record(r));
+    return p ? p : r.chr;
 }
 
 const FrameRecord* debug_server_get_frame_record(uint64_t frame) {

@@ -70,6 +70,12 @@ int frame_history_allocate();
 // Slot of a frame number in the ring.
 inline int frame_history_slot(uint64_t frame) { return static_cast<int>(frame % kFrameHistorySize); }
 
+// SRAM and pattern memory of a record. The ring shares one copy of each among consecutive
+// records whose bytes are the same, so a record's own sram and chr fields stay unused
+// (zero): read them through these.
+const uint8_t* frame_record_sram(const FrameRecord& r);
+const uint8_t* frame_record_chr(const FrameRecord& r);
+
 // Writes the record of frame g_frame_count and finishes pending step and run-to requests.
 // The value is not used. Does nothing without a ring.
 void debug_server_record_frame(uint64_t value = 0);

@@ -1,6 +1,7 @@
 // Kernel services other subsystems call by name: bank switching, frame waits, PPU services,
 // palette fades, the random step, stage graphics set-up and sound requests.
 #pragma once
+#include <cstdint>
 
 // $FF6B: map prg_r6 / prg_r7 as the two switchable 8 KB banks, then run a put-off sound service.
 void func_FF6B();
@@ -13,6 +14,9 @@ void func_FEAA();
 // the head of a scan (the game itself never stops it; a host or a test may).
 void scheduler_request_stop();
 int scheduler_stop_requested();
+// Idle passes of the scan taken whole (on by default); off runs every instruction of them.
+void scheduler_set_idle_skip(bool on);
+uint64_t scheduler_idle_passes_skipped();  // passes taken whole since start
 // $FF21: wait one frame. X, Y kept, A = X.
 void func_FF21();
 // $FF57: end of frame from OAM offset 4: prepare OAM, draw the objects, let the NMI commit.

@@ -14,7 +14,42 @@ namespace {
 
 // Set by scheduler_request_stop; checked where the loop starts a scan.
 bool s_stop_requested = false;
+bool s_idle_skip = true;
+uint64_t s_idle_passes_skipped = 0;
+
+// One pass of the scan from $FEAD that finds no channel runnable: LDX, STX, LDY, three
+// channels of LDA, CMP, BCS, 4 INX, DEY and a taken BNE back (two clock calls), the last
+// channel with its BNE not taken, then the JMP.
+constexpr int kIdlePassCalls = 3 + 3 * 10 + 9 + 1;                               // 43
+constexpr int kIdlePassCycles = 2 + 3 + 2 + 3 * (4 + 2 + 2 + 8 + 2 + 4) + (4 + 2 + 2 + 8 + 2 + 2) + 3;  // 96
+
+// While no channel is runnable, the scan repeats the same pass until the NMI makes one
+// ready, and the NMI only comes with a frame end. Passes that end before the frame
+// threshold are taken at once: the clock moves on by whole passes and the registers, flags
+// and sched_rescan are left as one pass leaves them. The passes that reach the frame end
+// then run instruction by instruction.
+void skip_idle_passes() {
+    if (!s_idle_skip || g_ws_oam_sidecar) return;
+    for (int k = 0; k < 4; ++k)
+        if (g_ram[channel_table + 4 * k + task_state] >= 4) return;
+    const int room = kFrameCycles - 1 - g_clock.frame_cycles;
+    if (room < kIdlePassCycles) return;
+    const int passes = room / kIdlePassCycles;
+    g_clock.frame_cycles += passes * kIdlePassCycles;
+    g_clock.instr_count += static_cast<uint32_t>(passes * kIdlePassCalls);
+    s_idle_passes_skipped += static_cast<uint64_t>(passes);
+    g_ram[sched_rescan] = 0;
+    g_cpu.A = g_ram[channel_table + 12 + task_state];
+    g_cpu.X = 0x10;
+    g_cpu.Y = 0;
+    g_cpu.C = 0;  // the last CMP #4 found a state below 4
+    g_cpu.Z = 1;  // the last DEY reached 0
+    g_cpu.N = 0;
+}
 }  // namespace
+
+void scheduler_set_idle_skip(bool on) { s_idle_skip = on; }
+uint64_t scheduler_idle_passes_skipped() { return s_idle_passes_skipped; }
 
 void scheduler_request_stop() { s_stop_requested = true; }
 int scheduler_stop_requested() { return s_stop_requested ? 1 : 0; }
@@ -228,6 +263,7 @@ l_FEAD:
         s_stop_requested = false;
         return;
     }
+    skip_idle_passes();
     ldx_imm(0x00);
 l_FEAF:
     stx_zp(static_cast<uint8_t>(sched_rescan));

@@ -195,6 +195,7 @@ TEST_F(FrameCallback, NmiStepKeepsTheInterruptedRegisters) {
 
 TEST_F(FrameCallback, NestedCallFlagsTheGameAndDrawsNothing) {
     smoke_frames = 1000;
+    s_smoke_interval = 1;  // every picture is hashed, so every full frame draws it
     backdrop_only_machine();
     g_frame_count = 7;
     g_ppu_pal[0] = 0x30;

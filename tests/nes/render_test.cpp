@@ -760,3 +760,107 @@ TEST_F(RenderTest, OamDebugViewTakesThePatternTableFromPpuctrl) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raster handler that changes what the following lines fetch: scroll, a palette entry,
+// pattern bytes, the left-column clip and the split copies.
+uint32_t s_handler_seed;
+void stir_in_handler() {
+    Lcg r{s_handler_seed++};
+    nes_write(0x2005, r.next());
+    nes_write(0x2005, static_cast<uint8_t>(r.next() % 240));
+    g_ppu_pal[1 + r.next() % 15] = r.next() & 0x3F;
+    for (int i = 0; i < 64; ++i) g_chr_ram[r.next() * 32 % 0x2000 + i % 16] = r.next();
+    g_ppumask ^= 0x02;
+}
+
+// What a frame leaves besides its pixels.
+struct FrameEffects {
+    uint8_t status;
+    int irq_fired, irq_line, post_split, post_origin, post_hud, post_nt, post_chr;
+    uint8_t after_ctrl, after_x, after_y;
+    MapperState mapper;
+    bool operator==(const FrameEffects& o) const {
+        return std::memcmp(this, &o, sizeof *this) == 0;
+    }
+};
+
+}  // namespace
+
+// Frames whose picture nobody reads leave out their pixels: over a seeded run of frames
+// (noise backgrounds, scrolls, both sprite sizes, sprite 0 over the background, the split,
+// raster handlers that change scroll, palette, patterns and the clip, layers switched off
+// now and then), the run that renders only the frames it reads leaves every frame's
+// sprite-0 hit, interrupt records and counter exactly as the run that renders them all,
+// and every picture it reads (also on frames with both layers off, which show the last
+// picture drawn or left out) is the full render's.
+TEST_F(RenderTest, FramesLeftUnseenKeepTheirEffectsAndLaterPicturesAreExact) {
+    constexpr int kFrames = 160;
+    auto run = [this](bool skip_unread, std::vector<FrameEffects>& effects, std::vector<std::vector<uint32_t>>& pictures) {
+        ppu_regs_reset();
+        ppu_render_reset_split_state();
+        fb.assign(512 * kH, kSentinel);
+        s_irq_action = stir_in_handler;
+        s_handler_seed = 99;
+        for (int f = 0; f < kFrames; ++f) {
+            Lcg r{static_cast<uint32_t>(f * 7919 + 3)};
+            if (f % 16 == 0) fill_background_noise(static_cast<uint32_t>(f));
+            load_palette();
+            g_ppu_pal[r.next() % 16] = r.next() & 0x3F;
+            for (int n = 0; n < 64; ++n) set_sprite(n, static_cast<uint8_t>(r.next() % 250), r.next(), r.next(), r.next());
+            set_sprite(0, static_cast<uint8_t>(40 + r.next() % 150), r.next(), static_cast<uint8_t>(r.next() & 0xC3),
+                       static_cast<uint8_t>(r.next()));
+            g_ppuctrl = static_cast<uint8_t>(r.next() & 0x3B);
+            g_ppuscroll_x = r.next();
+            g_ppuscroll_y = static_cast<uint8_t>(r.next() % 240);
+            g_ppuctrl_hud = g_ppuctrl & 0x38;
+            g_spr0_split_active = (f % 9 == 0) ? 1 : 0;
+            static const uint8_t masks[] = {0x1E, 0x18, 0x1E, 0x0A, 0x14, 0x1E, 0x1C, 0x16};
+            g_ppumask = masks[r.next() % 8];
+            if (f % 10 == 4 || f % 30 == 3) g_ppumask = 0x00;  // both off: the last picture stays
+            nes_write(0xA000, static_cast<uint8_t>(r.next() & 1));
+            arm_mmc3_irq(static_cast<uint8_t>(r.next() % 200));  // the counter reloads at the first line
+            if (r.next() & 1) nes_write(0xE000, 0);              // ... and interrupts or not
+            g_ppustatus = 0;
+
+            const bool read = f % 5 == 4 || f % 17 == 0;
+            if (read || !skip_unread) ppu_render_frame(fb.data());
+            else ppu_render_frame_unseen(fb.data());
+            FrameEffects e;
+            std::memset(&e, 0, sizeof e);  // padding included: the effects are compared bytewise
+            e.status = g_ppustatus;
+            e.irq_fired = g_render_irq_fired;
+            e.irq_line = g_render_irq_scanline;
+            e.post_split = g_render_post_irq_split_y;
+            e.post_origin = g_render_post_irq_origin_y;
+            e.post_hud = g_render_post_irq_use_hud;
+            e.post_nt = g_render_post_irq_phys_nt;
+            e.post_chr = g_render_post_irq_chr_base;
+            e.after_ctrl = g_render_irq_ppuctrl_after;
+            e.after_x = g_render_irq_scrollx_after;
+            e.after_y = g_render_irq_scrolly_after;
+            mapper_get_state(&e.mapper);
+            effects.push_back(e);
+            if (read) pictures.emplace_back(fb.begin(), fb.begin() + kW * kH);
+        }
+    };
+    std::vector<FrameEffects> full_effects, skip_effects;
+    std::vector<std::vector<uint32_t>> full_pictures, skip_pictures;
+    run(false, full_effects, full_pictures);
+    run(true, skip_effects, skip_pictures);
+
+    ASSERT_EQ(full_effects.size(), skip_effects.size());
+    int hits = 0, irqs = 0;
+    for (size_t f = 0; f < full_effects.size(); ++f) {
+        EXPECT_TRUE(full_effects[f] == skip_effects[f]) << "frame " << f;
+        hits += (full_effects[f].status & 0x40) ? 1 : 0;
+        irqs += full_effects[f].irq_fired;
+    }
+    ASSERT_EQ(full_pictures.size(), skip_pictures.size());
+    for (size_t k = 0; k < full_pictures.size(); ++k)
+        EXPECT_TRUE(full_pictures[k] == skip_pictures[k]) << "picture " << k;
+    // The run exercises what it claims to.
+    EXPECT_GT(hits, 20);
+    EXPECT_GT(irqs, 20);
+}

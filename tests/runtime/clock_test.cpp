@@ -139,3 +139,59 @@ TEST_F(ClockFixture, PopCountersReturnAndClear) {
     EXPECT_EQ(runtime_pop_forced_caps(), (1u << 24) | (255u << 16) | 2u);
     EXPECT_EQ(runtime_pop_forced_caps(), 0u);
 }
+
+// The cycle total is kept as the cycles before the current frame plus the frame count. A
+// seeded run of clock calls crossing frame ends, nested callbacks that run instructions of
+// their own, forced vblanks, the post-NMI window, state writes of the debug server and pops
+// must read the same total as a plain sum of every call's counted cycles.
+TEST(ClockTotal, DerivedTotalEqualsThePlainSumOnASeededRun) {
+    Machine m;
+    uint32_t plain = 0;   // the straightforward count: one addition per call
+    uint32_t instrs = 0;
+    auto tick = [&](int n) {
+        maybe_trigger_vblank(n);
+        plain += static_cast<uint32_t>(n > 1 ? n : 1);
+        instrs += 1;
+    };
+    uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) & 0x7FFF);
+    };
+    int frames = 0;
+    // The callback runs the NMI's instructions at depth 2, now and then long enough to force
+    // a nested vblank, and now and then through the post-NMI window.
+    Machine::set_frame_callback([&] {
+        frames += 1;
+        runtime_set_vblank_firing(1);
+        const int len = next() % 8 == 0 ? 16000 : 300;
+        for (int i = 0; i < len; ++i) tick(next() % 8 - 1);
+        if (next() % 4 == 0) {
+            runtime_begin_post_nmi();
+            for (int i = 0; i < 50; ++i) tick(7);
+            runtime_end_post_nmi();
+        }
+        runtime_set_vblank_firing(0);
+    });
+    g_ppuctrl = 0x80;
+    for (int step = 0; step < 400000; ++step) {
+        const int r = next();
+        if (r % 5000 == 0) {  // the debug server restores a frame's count and depth
+            int depth = 0;
+            runtime_get_vblank_state(nullptr, &depth);
+            runtime_set_vblank_state(next() % kFrameCycles, depth);  // moves the count, not the total
+        } else if (r % 7001 == 0) {
+            ASSERT_EQ(runtime_pop_cycle_budget_used(), plain);
+            plain = 0;
+        } else {
+            tick(r % 9 - 1);
+        }
+        ASSERT_EQ(runtime_cycle_total(), plain) << "step " << step;
+    }
+    EXPECT_EQ(g_clock.instr_count, instrs);
+    EXPECT_GT(frames, 30);
+    EXPECT_GT(g_clock.forced_vblank_count, 0u);
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), plain);
+    EXPECT_EQ(runtime_cycle_total(), 0u);
+    g_ppuctrl = 0;
+}

@@ -8,9 +8,9 @@
 
 namespace {
 uint32_t cycles_of(void (*op)()) {
-    uint32_t before = g_clock.cycle_total;
+    uint32_t before = runtime_cycle_total();
     op();
-    return g_clock.cycle_total - before;
+    return runtime_cycle_total() - before;
 }
 }  // namespace
 
@@ -289,9 +289,9 @@ l_loop:
 
 TEST_F(KitCalls, BackwardBranchLoopCycles) {
     g_cpu.X = 3;
-    uint32_t before = g_clock.cycle_total;
+    uint32_t before = runtime_cycle_total();
     m.call(wait_loop);
-    EXPECT_EQ(g_clock.cycle_total - before, 12u + 12u + 10u);
+    EXPECT_EQ(runtime_cycle_total() - before, 12u + 12u + 10u);
 }
 
 namespace {
@@ -336,9 +336,9 @@ void inline_table_site() {
 
 TEST_F(KitCalls, InlinedJumpTableCountsFiftyAndReportsUnknownIndex) {
     g_cpu.A = 0;
-    uint32_t before = g_clock.cycle_total;
+    uint32_t before = runtime_cycle_total();
     m.call(inline_table_site);
-    EXPECT_EQ(g_clock.cycle_total - before, 56u);
+    EXPECT_EQ(runtime_cycle_total() - before, 56u);
     EXPECT_EQ(g_marks[2], 0x42);
     uint64_t inline_misses = g_inline_dispatch_miss_count;
     g_cpu.A = 9;

@@ -123,10 +123,10 @@ std::vector<uint16_t> Rig::missed() const {
 }
 
 CallOutcome call_outcome(Rig& rig, int slot, RoutineFn fn) {
-    const uint64_t c0 = g_clock.cycle_total, i0 = g_clock.instr_count;
+    const uint64_t c0 = runtime_cycle_total(), i0 = g_clock.instr_count;
     CallOutcome r;
     r.returned = rig.call(slot, fn);
-    r.cycles = g_clock.cycle_total - c0;
+    r.cycles = runtime_cycle_total() - c0;
     r.instrs = g_clock.instr_count - i0;
     std::memcpy(r.ram.data(), g_ram, r.ram.size());
     r.a = g_cpu.A, r.x = g_cpu.X, r.y = g_cpu.Y, r.s = g_cpu.S;

@@ -446,11 +446,11 @@ TEST_F(DebugHistoryTest, ReadFrameRamCoversTheRecordAddressSpace) {
         {"\"0x1FFF\"", "2", 0x1FFF, hex_of(r.ram + 0x7FF, 1) + hex_of(r.nt, 1)},
         {"\"0x23C0\"", "8", 0x23C0, hex_of(r.nt + 0x3C0, 8)},
         {"\"0x3F1E\"", "4", 0x3F1E, hex_of(r.pal + 0x1E, 2) + "0000"},
-        {"\"0x7FFE\"", "3", 0x7FFE, hex_of(r.sram + 0x1FFE, 2) + "00"},
+        {"\"0x7FFE\"", "3", 0x7FFE, hex_of(frame_record_sram(r) + 0x1FFE, 2) + "00"},
         {"\"0xFE00\"", "256", 0xFE00, hex_of(r.oam, 256)},
-        {"\"0x10000\"", "16", 0x10000, hex_of(r.chr, 16)},
+        {"\"0x10000\"", "16", 0x10000, hex_of(frame_record_chr(r), 16)},
         {"\"0x4000\"", "0", 0x4000, "00"},
-        {"\"0x11FFF\"", "300", 0x11FFF, hex_of(r.chr + 0x1FFF, 1) + std::string(510, '0')},
+        {"\"0x11FFF\"", "300", 0x11FFF, hex_of(frame_record_chr(r) + 0x1FFF, 1) + std::string(510, '0')},
     };
     for (const Case& c : cases) {
         std::string q = R"({"cmd":"read_frame_ram","id":7,"frame":20,"addr":)" + c.addr;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -109,8 +110,8 @@ TEST_F(FrameHistoryTest, RecordHoldsTheMachineStateOfTheFrame) {
     EXPECT_EQ(r.shift2, 0x5A);
     EXPECT_EQ(r.strobe, 1);
     EXPECT_EQ(std::memcmp(r.ram, g_ram, sizeof r.ram), 0);
-    EXPECT_EQ(std::memcmp(r.sram, g_sram, sizeof r.sram), 0);
-    EXPECT_EQ(std::memcmp(r.chr, g_chr_ram, sizeof r.chr), 0);
+    EXPECT_EQ(std::memcmp(frame_record_sram(r), g_sram, sizeof r.sram), 0);
+    EXPECT_EQ(std::memcmp(frame_record_chr(r), g_chr_ram, sizeof r.chr), 0);
     EXPECT_EQ(std::memcmp(r.nt, g_ppu_nt, sizeof r.nt), 0);
     EXPECT_EQ(std::memcmp(r.pal, g_ppu_pal, sizeof r.pal), 0);
     EXPECT_EQ(std::memcmp(r.oam, g_ppu_oam, sizeof r.oam), 0);
@@ -165,6 +166,57 @@ TEST_F(FrameHistoryTest, WhichFramesAreStillHeld) {
     EXPECT_EQ(g_frame_history_end, 3u);
     EXPECT_EQ(debug_server_get_frame_record(kFrameHistorySize + 5), nullptr);
     EXPECT_NE(debug_server_get_frame_record(2), nullptr);
+}
+
+// SRAM and pattern memory are shared between records that saw the same bytes. A run past
+// one wrap of the ring, with SRAM changing now and then and pattern memory switching back
+// and forth between two contents (and once changed in a single byte), must read in every
+// held record exactly the bytes a plain copy per record would hold; the records' own fields
+// are never written.
+TEST_F(FrameHistoryTest, SharedSramAndPatternCopiesReadAsAPlainCopyPerRecord) {
+    auto fill = [](uint8_t* dst, int version) {
+        for (int i = 0; i < 8192; ++i) dst[i] = static_cast<uint8_t>(i * 7 + version * 13 + (i >> 8));
+    };
+    constexpr uint64_t kFirst = 5ULL * kFrameHistorySize;  // a ring already used before
+    constexpr int kFrames = kFrameHistorySize + 4000;
+    std::vector<int> sram_version(kFrames), chr_version(kFrames);
+    int sv = 0, cv = 0;
+    fill(g_sram, sv);
+    fill(g_chr_ram, cv);
+    for (int k = 0; k < kFrames; ++k) {
+        if (k % 501 == 0) fill(g_sram, ++sv);
+        if (k % 97 == 0) fill(g_chr_ram, cv = (cv == 1 ? 2 : 1));
+        if (k == 20000) {  // one byte only, kept for one frame
+            g_chr_ram[8191] ^= 0xFF;
+            cv = -1;
+        } else if (k == 20001) {
+            g_chr_ram[8191] ^= 0xFF;
+            cv = chr_version[19999];
+        }
+        sram_version[static_cast<size_t>(k)] = sv;
+        chr_version[static_cast<size_t>(k)] = cv;
+        g_frame_count = kFirst + static_cast<uint64_t>(k);
+        debug_server_record_frame();
+    }
+    std::vector<uint8_t> want(8192);
+    int checked = 0;
+    for (int k = kFrames - kFrameHistorySize; k < kFrames; ++k) {
+        const FrameRecord* r = debug_server_get_frame_record(kFirst + static_cast<uint64_t>(k));
+        ASSERT_NE(r, nullptr) << k;
+        fill(want.data(), sram_version[static_cast<size_t>(k)]);
+        ASSERT_EQ(std::memcmp(frame_record_sram(*r), want.data(), 8192), 0) << "SRAM of frame " << k;
+        const int c = chr_version[static_cast<size_t>(k)];
+        fill(want.data(), c < 0 ? chr_version[19999] : c);
+        if (c < 0) want[8191] ^= 0xFF;
+        ASSERT_EQ(std::memcmp(frame_record_chr(*r), want.data(), 8192), 0) << "pattern memory of frame " << k;
+        checked += 1;
+    }
+    EXPECT_EQ(checked, kFrameHistorySize);
+    const FrameRecord& any = g_frame_history[frame_history_slot(kFirst + 20000)];
+    EXPECT_EQ(std::count(any.sram, any.sram + sizeof any.sram, 0), 8192);
+    EXPECT_EQ(std::count(any.chr, any.chr + sizeof any.chr, 0), 8192);
+    std::memset(g_sram, 0, 8192);
+    std::memset(g_chr_ram, 0, 8192);
 }
 
 TEST_F(FrameHistoryTest, PendingVerifyResultGoesIntoTheNextRecordOnly) {

@@ -63,7 +63,7 @@ uint32_t s_landed_cycles, s_landed_instrs;
 uint8_t s_landed_x;
 int s_landings;
 void stand_in() {
-    s_landed_cycles = g_clock.cycle_total;
+    s_landed_cycles = runtime_cycle_total();
     s_landed_instrs = g_clock.instr_count;
     s_landed_x = g_cpu.X;
     ++s_landings;
@@ -86,7 +86,7 @@ TEST(B04EntryTable, EachEntryJumpsToItsBehaviourAfterThreeAndTwoCycles) {
         RoutineFn old = runtime_register_routine(name_addr, 2, stand_in, "stand_in");
         ASSERT_NE(old, nullptr);  // the behaviour is registered under its name
         s_landings = 0;
-        const uint32_t cycles0 = g_clock.cycle_total, instrs0 = g_clock.instr_count;
+        const uint32_t cycles0 = runtime_cycle_total(), instrs0 = g_clock.instr_count;
         bool ok = rig.call_addr(kParent, c.entry);
         runtime_register_routine(name_addr, 2, old, c.name);
         ASSERT_TRUE(ok);

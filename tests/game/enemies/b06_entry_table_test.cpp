@@ -37,7 +37,7 @@ struct Landing {
 Landing s_landing;
 void stand_in() {
     s_landing.count += 1;
-    s_landing.cycles = g_clock.cycle_total;
+    s_landing.cycles = runtime_cycle_total();
     s_landing.instrs = g_clock.instr_count;
     s_landing.a = g_cpu.A;
     s_landing.x = g_cpu.X;
@@ -73,7 +73,7 @@ TEST(B06EntryTable, EachEntryJumpsToItsBankSixBehaviourAfterThreeAndTwoCycles) {
         BankRig rig(behaviour_rig::cart());
         StandIn s(c.target, c.name);
         ASSERT_NE(s.old, nullptr);  // the behaviour is registered under its bank-6 name
-        const uint32_t cycles0 = g_clock.cycle_total, instrs0 = g_clock.instr_count;
+        const uint32_t cycles0 = runtime_cycle_total(), instrs0 = g_clock.instr_count;
         ASSERT_TRUE(rig.call_addr(kSlot, c.entry));
         EXPECT_EQ(s_landing.count, 1);
         EXPECT_EQ(s_landing.x, kSlot);
@@ -93,9 +93,9 @@ TEST(B06EntryTable, LoneReturnsComeBackAtOnceWithNothingChanged) {
         std::vector<uint8_t> ram0(g_ram, g_ram + 0x100);
         std::vector<uint8_t> objects0(g_ram + 0x200, g_ram + 0x800);
         g_cpu.C = 1;
-        const uint32_t cycles0 = g_clock.cycle_total;
+        const uint32_t cycles0 = runtime_cycle_total();
         ASSERT_TRUE(rig.call_addr(kSlot, addr));
-        EXPECT_EQ(g_clock.cycle_total - cycles0, 6u + 6u);  // JSR and RTS only
+        EXPECT_EQ(runtime_cycle_total() - cycles0, 6u + 6u);  // JSR and RTS only
         EXPECT_EQ(g_cpu.A, 0x76);
         EXPECT_EQ(g_cpu.X, kSlot);
         EXPECT_EQ(g_cpu.Y, kType);

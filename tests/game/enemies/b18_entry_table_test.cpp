@@ -29,7 +29,7 @@ constexpr uint8_t kPushedObject = 0xE3;  // the engine enters it at $A009
 struct Seen {
     int calls;
     uint8_t a, x, y, s;
-    uint32_t cycles;       // g_clock.cycle_total on entry
+    uint32_t cycles;       // runtime_cycle_total() on entry
     uint8_t stack[4];      // the four bytes above S
 };
 Seen g_seen;
@@ -40,7 +40,7 @@ void recorder() {
     g_seen.x = g_cpu.X;
     g_seen.y = g_cpu.Y;
     g_seen.s = g_cpu.S;
-    g_seen.cycles = g_clock.cycle_total;
+    g_seen.cycles = runtime_cycle_total();
     for (int i = 0; i < 4; ++i) g_seen.stack[i] = g_ram[0x100 + static_cast<uint8_t>(g_cpu.S + 1 + i)];
     return rts();
 }
@@ -99,7 +99,7 @@ TEST(B18EntryTable, EachEntryJumpsToItsRoutineWithXAfterThreeAndTwoCycles) {
         SCOPED_TRACE(testing::Message() << std::hex << "entry $" << c.entry);
         Bank18Rig rig;
         StandIn routine(c.target);
-        const uint32_t c0 = g_clock.cycle_total;
+        const uint32_t c0 = runtime_cycle_total();
         ASSERT_TRUE(rig.call_addr(kSlot, c.entry));
         EXPECT_EQ(g_seen.calls, 1);
         EXPECT_EQ(g_seen.x, kSlot);
@@ -202,9 +202,9 @@ TEST(B18ReturnOnly, TheSharedReturnsChangeNothingButS) {
         g_ram[gravity] = 0x55;
         std::array<uint8_t, 0x800> before;
         std::memcpy(before.data(), g_ram, before.size());
-        const uint32_t c0 = g_clock.cycle_total;
+        const uint32_t c0 = runtime_cycle_total();
         ASSERT_TRUE(rig.call(kSlot, fn));
-        EXPECT_EQ(g_clock.cycle_total - c0, 6u + 6u) << "the JSR and the RTS";
+        EXPECT_EQ(runtime_cycle_total() - c0, 6u + 6u) << "the JSR and the RTS";
         EXPECT_EQ(std::memcmp(before.data(), g_ram, 0x100), 0);
         EXPECT_EQ(std::memcmp(before.data() + 0x200, g_ram + 0x200, 0x600), 0);
         EXPECT_EQ(g_cpu.X, kSlot);

@@ -9,6 +9,7 @@
 #include "game/ram.h"
 #include "host/frame_callback.h"
 #include "runtime/bus.h"
+#include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/policy.h"
@@ -65,6 +66,15 @@ uint64_t ram_hash() {
     return h;
 }
 
+uint64_t machine_print() {
+    uint64_t h = ram_hash();
+    const uint32_t words[] = {g_cpu.A, g_cpu.X, g_cpu.Y, g_cpu.S, g_cpu.N, g_cpu.V, g_cpu.Z, g_cpu.C,
+                              static_cast<uint32_t>(g_clock.frame_cycles), g_clock.instr_count,
+                              runtime_cycle_total()};
+    for (uint32_t w : words) h = (h ^ w) * 1099511628211ull;
+    return h;
+}
+
 void drain_misses(Run& run) {
     if (g_miss_count_any - run.misses_read > 16) {
         run.r.lost_misses += g_miss_count_any - run.misses_read - 16;
@@ -116,6 +126,7 @@ uint8_t pad(Run& run) {
 
 void frame_step() {
     Run& run = *g_run;
+    run.r.frame_prints.push_back(machine_print());
     frame_run_nmi();
     drain_misses(run);
     run.frames += 1;

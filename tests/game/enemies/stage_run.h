@@ -40,6 +40,9 @@ struct Result {
     std::vector<uint16_t> other_miss_keys;   // the address of each of other_misses
     uint32_t lost_misses = 0;                // ring overruns within one frame
     std::set<uint8_t> types_run;             // types seen in use in slots 16-31
+    // Per frame, as the frame callback finds the interrupted machine: a hash of RAM, the
+    // registers and flags, and the clock's frame count, call count and cycle total.
+    std::vector<uint64_t> frame_prints;
 };
 
 // Power-on to `stage_frames` frames of the stage (or 20,000 frames in all).

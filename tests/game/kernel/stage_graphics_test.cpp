@@ -162,11 +162,11 @@ TEST(StageGraphics, StageDataBankIsMappedUnlessScreenDataIsThere) {
         g_cpu.S = 0xFD;
         g_cpu.X = 0x5C;
         g_cpu.Y = 0xC5;
-        const uint32_t cycles_before = g_clock.cycle_total;
+        const uint32_t cycles_before = runtime_cycle_total();
         ASSERT_EQ(m.call(call_stage_bank), 1);
         EXPECT_EQ(g_cpu.S, 0xFD);
         // JSR 6; TXA PHA TYA PHA LDA CMP BEQ 17; PLA TAY PLA TAX 12; RTS 6
-        if (c.r7_before == 0x13) { EXPECT_EQ(g_clock.cycle_total - cycles_before, 41u); }
+        if (c.r7_before == 0x13) { EXPECT_EQ(runtime_cycle_total() - cycles_before, 41u); }
         EXPECT_EQ(g_cpu.X, 0x5C);
         EXPECT_EQ(g_cpu.Y, 0xC5);
         EXPECT_EQ(g_cpu.A, 0x5C);

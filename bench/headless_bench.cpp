@@ -1,0 +1,178 @@
+// The program's headline figure: smoke mode (headless, frame history on) started from a save
+// state inside a stage, in frames per second, and its resident memory once the history ring
+// has been filled. The figures come from runs of the real binary.
+//
+// BRIVANTIS_BENCH_CART and BRIVANTIS_BENCH_STATE name a cartridge and a save state to run;
+// when unset, the small-stage test cartridge is written and a state is taken inside its stage
+// by an input script, which needs an X server (run the benchmarks under xvfb-run -a).
+// BRIVANTIS_BENCH_PROGRAM runs another build of the program on the same subject (say, the
+// build before a change, for a side-by-side figure); the state is always taken by this one.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/stage_cartridge.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    double seconds = 0;
+    long max_rss_kb = 0;
+};
+
+fs::path own_program() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "brivantis";
+}
+
+fs::path measured_program() {
+    const char* other = std::getenv("BRIVANTIS_BENCH_PROGRAM");
+    return other && *other ? fs::absolute(other) : own_program();
+}
+
+Run run(const fs::path& dir, const std::vector<std::string>& args, const fs::path& program = own_program()) {
+    std::vector<char*> argv;
+    std::string exe = program.string();
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int fd = open("/dev/null", O_WRONLY);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int raw = 0;
+    rusage use{};
+    wait4(pid, &raw, 0, &use);
+    Run r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.max_rss_kb = use.ru_maxrss;
+    return r;
+}
+
+// The cartridge and state to measure: given, or made once in a scratch directory.
+struct Subject {
+    fs::path dir, cart, state;
+    std::string error;
+};
+
+// The scratch directory goes away when the benchmarks end.
+struct ScratchRemoval {
+    fs::path dir;
+    ~ScratchRemoval() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+const Subject& subject() {
+    static Subject s = [] {
+        Subject s;
+        s.dir = fs::temp_directory_path() / ("brivantis_headless_" + std::to_string(getpid()));
+        fs::create_directories(s.dir);
+        const char* cart = std::getenv("BRIVANTIS_BENCH_CART");
+        const char* state = std::getenv("BRIVANTIS_BENCH_STATE");
+        if (cart && state) {
+            s.cart = fs::absolute(cart);
+            s.state = fs::absolute(state);
+            return s;
+        }
+        s.cart = s.dir / "stage.nes";
+        s.state = s.dir / "inside.sav";
+        stage_cartridge::small_stage().write(s.cart.string());
+        // Into the stage, then 200 frames of play so that its objects are about.
+        std::ofstream(s.dir / "to_stage.txt")
+            << "TURBO ON\n" << stage_cartridge::kScriptToStage
+            << "WAIT_RAM8 030 04\nWAIT 200\nSAVE_STATE " << s.state.string() << "\nEXIT 0\n";
+        Run r = run(s.dir, {s.cart.string(), "--script", "to_stage.txt"});
+        if (r.status != 0 || !fs::exists(s.state)) s.error = "could not take the save state (needs an X server: xvfb-run -a)";
+        return s;
+    }();
+    static ScratchRemoval removal{s.dir};
+    return s;
+}
+
+// The frame number the state carries: a one-frame run ends at once and reports it plus one.
+long state_frame(const Subject& s) {
+    static long frame = [&s] {
+        Run r = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke", "1",
+                            "--smoke-output", "first.json"});
+        std::ifstream f(s.dir / "first.json");
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        auto at = text.find("\"frames_run\": ");
+        if (r.status != 0 || at == std::string::npos) return -1L;
+        return std::stol(text.substr(at + 14)) - 1;
+    }();
+    return frame;
+}
+
+// Frames per second: two runs of different length, so that start-up does not count.
+void BM_HeadlessStageFps(benchmark::State& state) {
+    const Subject& s = subject();
+    const long from = state_frame(s);
+    if (!s.error.empty() || from < 0) {
+        state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());
+        return;
+    }
+    const int shorter = 2000, longer = static_cast<int>(state.range(0));
+    double fps = 0;
+    for (auto _ : state) {
+        // Smoke mode counts on from the frame number the state carries.
+        Run a = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                            std::to_string(from + shorter), "--smoke-output", "a.json"}, measured_program());
+        Run b = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                            std::to_string(from + longer), "--smoke-output", "b.json"}, measured_program());
+        if (a.status != 0 || b.status != 0) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        fps = (longer - shorter) / (b.seconds - a.seconds);
+    }
+    state.counters["fps"] = fps;
+}
+BENCHMARK(BM_HeadlessStageFps)->Arg(22000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of a run that fills every slot of the 36,000-frame history ring.
+void BM_HeadlessResidentAfterHistoryFull(benchmark::State& state) {
+    const Subject& s = subject();
+    const long from = state_frame(s);
+    if (!s.error.empty() || from < 0) {
+        state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());
+        return;
+    }
+    long kb = 0;
+    for (auto _ : state) {
+        Run r = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                            std::to_string(from + 36000), "--smoke-output", "c.json"}, measured_program());
+        if (r.status != 0) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        kb = r.max_rss_kb;
+    }
+    state.counters["resident_MB"] = static_cast<double>(kb) / 1024.0;
+}
+BENCHMARK(BM_HeadlessResidentAfterHistoryFull)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
