@@ -4,8 +4,10 @@
 // room: walking right through rooms 0 and 1 (its position written each frame, as its own
 // walk would move it), dropping through the gap at the end of room 1 into room 2, walking
 // left to the gap there and dropping into the boss room, where the boss fight then runs.
-// Its life is kept full, standing in for a player who dodges. Every placed object type must
-// run in an enemy slot, no dispatch miss may happen anywhere, and the player must not die.
+// Its life is kept full, standing in for a player who dodges. Every placed object must run
+// in an enemy slot for at least a second, no dispatch miss may happen anywhere, the player
+// must not die, the stage's music must be the one asked for, and at the end of the boss
+// room's 600 frames the player must have control (the boss's entrance over).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,6 +42,7 @@ struct WorldRun {
     bool menu_seen = false;
     int stage_at_start = -1, music_at_start = -1;
     int frames = 0, stage_frames = 0, boss_frames = 0;
+    int boss_room_state = -1;  // the player's state at the last frame in the boss room
     std::set<int> rooms;
     std::map<uint8_t, int> type_frames;  // frames objects spawned as each type spent in a slot
     std::vector<std::string> misses;
@@ -131,6 +134,7 @@ void stage_step(WorldRun& run) {
     }
     if (room == wc::kBossRoom) {
         run.boss_frames += 1;
+        run.boss_room_state = g_ram[player_state];
         return;
     }
     if (run.hold > 0) {
@@ -202,6 +206,7 @@ TEST_P(WorldStage, FromPowerOnThroughEveryRoomEveryPlacedTypeRunsWithoutAMiss) {
     EXPECT_FALSE(run.stage_changed) << "the stage left at frame " << run.frames;
     EXPECT_EQ(run.rooms, (std::set<int>{0, 1, 2, 3})) << "rooms reached by frame " << run.frames;
     EXPECT_EQ(run.boss_frames, kBossRoomFrames) << "the boss room's fight was cut short";
+    EXPECT_EQ(run.boss_room_state, 0) << "the player has no control in the boss fight";
     EXPECT_EQ(run.lost_misses, 0u) << "more than 16 misses in one frame";
     std::string misses;
     for (const std::string& s : run.misses) misses += " " + s;

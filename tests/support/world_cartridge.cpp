@@ -204,13 +204,14 @@ const std::vector<StagePlan>& plans() {
     static const std::vector<StagePlan> list = [] {
         const uint8_t ground = 0xB0, air = 0x60;
         std::vector<StagePlan> p(kStageCount);
-        // Stage 0: banks 29, 28 and 4; the bank-29 boss entrance.
+        // Stage 0: banks 29, 28 and 4; the boss pair (its entrance wait holds the player while
+        // the meter fills, then hands control back).
         p[0].placements = {
             {1, 0x60, ground, 0x70},          {1, 0xC0, air, 0xA1},
             {2, 0x50, ground, bank28_type(0x86A4)}, {2, 0xB0, ground, 0x77},
             {3, 0x40, ground, 0xA2},          {3, 0xA0, air, bank28_type(0x8888)},
             {4, 0x80, ground, 0x7A},          {5, 0x60, air, bank28_type(0x8B58)},
-            {6, 0x40, ground, 0x72},          {7, 0xA0, ground, 0x99},
+            {6, 0x40, ground, 0x72},          {7, 0xA0, ground, 0x52},
         };
         p[0].colours = {0x0F, 0x01, 0x11, 0x21, 0x0F, 0x06, 0x16, 0x26, 0x0F, 0x09, 0x19, 0x29,
                         0x0F, 0x02, 0x12, 0x22};
@@ -262,7 +263,7 @@ uint8_t kind_of(uint8_t type) {
     throw std::logic_error("type without a kind");
 }
 
-bool is_boss(uint8_t type) { return type == 0x99 || type == 0xD2 || type == 0xEC; }
+bool is_boss(uint8_t type) { return type == 0x52 || type == 0xD2 || type == 0xEC; }
 
 void put_kinds(CartridgeBuilder& cart) {
     const std::vector<uint8_t> kinds = kind_types();
@@ -414,7 +415,9 @@ void put_sound(CartridgeBuilder& cart) {
 
 }  // namespace
 
-const std::vector<Placement>& placements(int stage_index) { return plans().at(static_cast<size_t>(stage_index)).placements; }
+const std::vector<Placement>& placements(int stage_index) {
+    return plans().at(static_cast<size_t>(stage_index)).placements;
+}
 
 uint8_t stage_music(int stage) { return static_cast<uint8_t>(1 + (stage % 9)); }
 
