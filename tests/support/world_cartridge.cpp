@@ -180,6 +180,9 @@ void put_behaviour_tables(CartridgeBuilder& cart) {
     }
 }
 
+// The bosses of the boss rooms.
+bool is_boss(uint8_t type) { return type == 0x52 || type == 0xD2 || type == 0xEC; }
+
 // While a scripted sequence runs (a boss fight's start sets sequence_flag) the renderer
 // takes the animations of slots 16-31 from bank 21: every animation there but the front
 // end's entrance one is eight frames of metasprite 1 held four steps each, as in banks 26
@@ -190,6 +193,26 @@ void put_sequence_animations(CartridgeBuilder& cart) {
         cart.put(21, static_cast<uint16_t>(0x8000 + a), {0x00}).put(21, static_cast<uint16_t>(0x8080 + a), {0x86});
     }
     cart.put(21, 0x8600, {0x07, 0x03, 1, 1, 1, 1, 1, 1, 1, 1});
+}
+
+// Hit boxes and damage. Boxes (fixed bank, 32 entries by obj_hit_attr AND $1F): contact
+// with the player at $FB3B (half-height) / $FB5B (half-width), weapon shots at $FC03 /
+// $FC23; every index the same. Bank 10: contact damage by type at $A000 (2 units, a boss
+// 4), and weapon w's damage table at $A100 + $100 w (named by bank 28's pointers at $83AF /
+// $83BB): 1 hit point a shot of weapon 0, 2 for the others.
+void put_hits(CartridgeBuilder& cart) {
+    cart.put(31, 0xFB3B, std::vector<uint8_t>(32, 12)).put(31, 0xFB5B, std::vector<uint8_t>(32, 10));
+    cart.put(31, 0xFC03, std::vector<uint8_t>(32, 8)).put(31, 0xFC23, std::vector<uint8_t>(32, 8));
+    std::vector<uint8_t> contact(256, 2);
+    for (int t = 0; t < 256; ++t)
+        if (is_boss(static_cast<uint8_t>(t))) contact[t] = 4;
+    cart.put(10, 0xA000, contact);
+    for (int w = 0; w < 12; ++w) {
+        const uint16_t table = static_cast<uint16_t>(0xA100 + 0x100 * w);
+        cart.put(28, static_cast<uint16_t>(0x83AF + w), {static_cast<uint8_t>(table)});
+        cart.put(28, static_cast<uint16_t>(0x83BB + w), {static_cast<uint8_t>(table >> 8)});
+        cart.put(10, table, std::vector<uint8_t>(256, w == 0 ? 1 : 2));
+    }
 }
 
 // ---- stages ---------------------------------------------------------------------------------
@@ -262,8 +285,6 @@ uint8_t kind_of(uint8_t type) {
         if (kinds[k] == type) return static_cast<uint8_t>(k);
     throw std::logic_error("type without a kind");
 }
-
-bool is_boss(uint8_t type) { return type == 0x52 || type == 0xD2 || type == 0xEC; }
 
 void put_kinds(CartridgeBuilder& cart) {
     const std::vector<uint8_t> kinds = kind_types();
@@ -427,6 +448,7 @@ CartridgeBuilder make() {
     put_ai_pointers(cart);
     put_behaviour_tables(cart);
     put_sequence_animations(cart);
+    put_hits(cart);
     put_sound(cart);
     // The scenes' tables and screens (bank 11, 12 and the scene record lists) come from
     // scene_data::put_scene_data (tests/support/scene_data.h) once it is merged:
