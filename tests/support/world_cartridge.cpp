@@ -450,8 +450,8 @@ CartridgeBuilder make() {
     put_sequence_animations(cart);
     put_hits(cart);
     put_sound(cart);
-    // The scenes' tables and screens (bank 11, 12 and the scene record lists) come from
-    // scene_data::put_scene_data (tests/support/scene_data.h) once it is merged:
+    // SCENES: the scenes' tables and screens come from scene_data::put_scene_data; enable
+    // this line (and include tests/support/scene_data.h) once that file is merged.
     // scene_data::put_scene_data(cart);
     return cart;
 }
