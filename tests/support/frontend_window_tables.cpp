@@ -122,10 +122,10 @@ void put_refill_icon_sprites(CartridgeBuilder& cart) {
     cart.put(kBank, 0xA670, s);
 }
 
-void put_entry_pictures(CartridgeBuilder& cart) {
+void put_entry_pictures(CartridgeBuilder& cart, uint16_t lists) {
     std::vector<uint8_t> lo, hi;
     for (int j = 0; j < 30; ++j) {
-        uint16_t at = static_cast<uint16_t>(kPictureLists + 16 * j);
+        uint16_t at = static_cast<uint16_t>(lists + 16 * j);
         lo.push_back(static_cast<uint8_t>(at));
         hi.push_back(static_cast<uint8_t>(at >> 8));
         std::vector<uint8_t> list;

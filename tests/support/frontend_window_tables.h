@@ -70,7 +70,9 @@ void put_window_sprite_palette(CartridgeBuilder& cart);    // $A624
 void put_weapon_chr_table(CartridgeBuilder& cart);         // $A634
 void put_weapon_palette_table(CartridgeBuilder& cart);     // $A641
 void put_refill_icon_sprites(CartridgeBuilder& cart);      // $A670
-void put_entry_pictures(CartridgeBuilder& cart);           // $A690 / $A6AE and the lists
+// The lists go at `lists` (16 bytes each); a cartridge whose bank 2 holds other data at
+// $B000 moves them.
+void put_entry_pictures(CartridgeBuilder& cart, uint16_t lists = kPictureLists);  // $A690 / $A6AE
 // All of the above.
 void put_window_tables(CartridgeBuilder& cart);
 

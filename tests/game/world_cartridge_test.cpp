@@ -1,0 +1,229 @@
+// The world cartridge on the real scheduler from power-on: the first menu comes up, the
+// stage-select grid starts the chosen stage (the centre for stage 0, the position above it
+// for stage 2, above and left for stage 1), and in each stage the player goes through every
+// room: walking right through rooms 0 and 1 (its position written each frame, as its own
+// walk would move it), dropping through the gap at the end of room 1 into room 2, walking
+// left to the gap there and dropping into the boss room, where the boss fight then runs.
+// Its life is kept full, standing in for a player who dodges. Every placed object must run
+// in an enemy slot for at least a second, no dispatch miss may happen anywhere, the player
+// must not die, the stage's music must be the one asked for, and at the end of the boss
+// room's 600 frames the player must have control (the boss's entrance over).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/kernel/kernel.h"
+#include "game/ram.h"
+#include "host/frame_callback.h"
+#include "runtime/cpu.h"
+#include "runtime/dispatch.h"
+#include "runtime/policy.h"
+#include "tests/support/harness.h"
+#include "tests/support/world_cartridge.h"
+
+namespace {
+
+namespace wc = world_cartridge;
+
+constexpr uint8_t kStart = 0x10, kUp = 0x08, kLeft = 0x02;
+constexpr int kBossRoomFrames = 600;  // frames of the boss fight before the run stops
+constexpr int kFrameLimit = 12000;
+constexpr int kHoldAfterRoomChange = 120;  // the transition moves the player itself
+
+struct WorldRun {
+    // The run's plan.
+    int target_stage = 0;
+    // What it saw.
+    bool menu_seen = false;
+    int stage_at_start = -1, music_at_start = -1;
+    int frames = 0, stage_frames = 0, boss_frames = 0;
+    int boss_room_state = -1;  // the player's state at the last frame in the boss room
+    std::set<int> rooms;
+    std::map<uint8_t, int> type_frames;  // frames objects spawned as each type spent in a slot
+    std::vector<std::string> misses;
+    uint32_t lost_misses = 0;
+    bool died = false, stage_changed = false;
+    // The driver's state.
+    int phase = 0, phase_frames = 0;
+    int room = -1, hold = 0;
+    std::array<int, 32> slot_owner{};  // type of the object in each slot when it came into use
+    uint32_t misses_read = 0;
+};
+WorldRun* g_run = nullptr;
+
+std::string hex(unsigned v, int digits) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "$%0*X", digits, v);
+    return buf;
+}
+
+void drain_misses(WorldRun& run) {
+    if (g_miss_count_any - run.misses_read > 16) {
+        run.lost_misses += g_miss_count_any - run.misses_read - 16;
+        run.misses_read = g_miss_count_any - 16;
+    }
+    for (; run.misses_read < g_miss_count_any; ++run.misses_read) {
+        const MissRecord& m = g_miss_ring[run.misses_read % 16];
+        run.misses.push_back(hex(m.address, 4) + " bank " + std::to_string(m.bank) + " frame " +
+                             std::to_string(run.frames));
+    }
+}
+
+int player_x() { return g_ram[obj_x_screen] << 8 | g_ram[obj_x]; }
+void set_player_x(int x) {
+    g_ram[obj_x_screen] = static_cast<uint8_t>(x >> 8);
+    g_ram[obj_x] = static_cast<uint8_t>(x);
+}
+
+// The front end: Start on the first menu once its cursor is up and faded in; on the grid the
+// moves to the target stage's position, then Start; then the stage's entrance until the
+// life starts (player state 4).
+uint8_t front_end_pad(WorldRun& run) {
+    const int f = run.phase_frames;
+    switch (run.phase) {
+    case 0:
+        if (f == 1 && g_ram[0x200] != 0x97) run.phase_frames = 0;
+        if (f == 1 && g_ram[0x200] == 0x97) run.menu_seen = true;
+        if (f > 20 && f < 24) return kStart;
+        if (f >= 24) run.phase = 1, run.phase_frames = 0;
+        return 0;
+    case 1:
+        if (g_ram[screen_mode] == 0x07) run.phase = 2, run.phase_frames = 0;
+        return 0;
+    case 2:
+        if (run.target_stage != 0 && f > 40 && f < 44) return kUp;
+        if (run.target_stage == 1 && f > 50 && f < 54) return kLeft;
+        if (f > 60 && f < 64) return kStart;
+        if (f >= 64) run.phase = 3, run.phase_frames = 0;
+        return 0;
+    default:
+        if (g_ram[player_state] == 0x04) {
+            run.phase = 4, run.phase_frames = 0;
+            run.stage_at_start = g_ram[stage];
+            run.music_at_start = g_ram[music_id];
+        }
+        return 0;
+    }
+}
+
+// In the stage: the walk through the rooms by position (see the file's head).
+void stage_step(WorldRun& run) {
+    g_ram[weapon_energy] = 0x9C;
+    run.stage_frames += 1;
+    if (g_ram[stage] != run.stage_at_start) run.stage_changed = true;
+    if (g_ram[death_done] != 0 || g_ram[player_state] == 0x0E) run.died = true;
+    // Frames of each object, counted for the type it had when its slot came into use (an
+    // object may change its type as it goes on).
+    for (int s = 16; s < 32; ++s) {
+        const bool in_use = g_ram[obj_flags + s] & 0x80;
+        if (in_use && run.slot_owner[s] < 0) run.slot_owner[s] = g_ram[obj_type + s];
+        if (!in_use) run.slot_owner[s] = -1;
+        if (in_use) run.type_frames[static_cast<uint8_t>(run.slot_owner[s])] += 1;
+    }
+
+    const int room = g_ram[room_index];
+    run.rooms.insert(room);
+    if (room != run.room) {
+        run.hold = run.room < 0 ? 90 : kHoldAfterRoomChange;  // the landing first
+        run.room = room;
+    }
+    if (room == wc::kBossRoom) {
+        run.boss_frames += 1;
+        run.boss_room_state = g_ram[player_state];
+        return;
+    }
+    if (run.hold > 0) {
+        run.hold -= 1;
+        return;
+    }
+    const int x = player_x();
+    if (room == 0 || room == 1) {
+        // Right, up to the room's end: room 0 then hands over to room 1; room 1 ends over
+        // the gap in its last screen's floor, where the player drops into room 2.
+        const int end = room == 0 ? (wc::kRoom0LastScreen << 8 | 0xF8) : (wc::kRoom1LastScreen << 8 | 0xD0);
+        if (x < end) set_player_x(x + 2);
+    } else if (room == 2) {
+        // Left, to the gap at the left end of room 2's floor.
+        const int end = wc::kRoom2Screen << 8 | 0x10;
+        if (x > end) set_player_x(x - 2);
+    }
+}
+
+void frame_step() {
+    WorldRun& run = *g_run;
+    frame_run_nmi();
+    drain_misses(run);
+    run.frames += 1;
+    run.phase_frames += 1;
+    uint8_t pad = 0;
+    if (run.phase < 4) pad = front_end_pad(run);
+    else stage_step(run);
+    g_controller1_buttons = pad;
+    if (run.boss_frames >= kBossRoomFrames || run.frames >= kFrameLimit || run.died || run.stage_changed)
+        scheduler_request_stop();
+}
+
+WorldRun run_stage(const CartridgeBuilder& cart, int target_stage) {
+    WorldRun run;
+    run.target_stage = target_stage;
+    run.slot_owner.fill(-1);
+    g_run = &run;
+    Machine m(cart);
+    Machine::set_frame_callback(frame_step);
+    nes_set_dispatch_miss_policy(0);
+    runtime_reset_miss_state();
+    run.misses_read = g_miss_count_any;
+    m.call(runtime_find_routine("func_FE00")->fn);  // the reset
+    g_run = nullptr;
+    return run;
+}
+
+std::string listed(const std::map<uint8_t, int>& frames) {
+    std::string s;
+    for (const auto& [type, n] : frames) s += " " + hex(type, 2) + ":" + std::to_string(n);
+    return s;
+}
+
+class WorldStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(WorldStage, FromPowerOnThroughEveryRoomEveryPlacedTypeRunsWithoutAMiss) {
+    const int index = GetParam();
+    const int target = wc::kStages[static_cast<size_t>(index)];
+    static const CartridgeBuilder cart = wc::make();
+    const WorldRun run = run_stage(cart, target);
+
+    ASSERT_TRUE(run.menu_seen) << "the first menu's cursor never came up";
+    ASSERT_EQ(run.phase, 4) << "the stage never started; front-end step " << run.phase << " after "
+                            << run.frames << " frames";
+    EXPECT_EQ(run.stage_at_start, target);
+    EXPECT_EQ(run.music_at_start, wc::stage_music(target));
+    EXPECT_FALSE(run.died) << "the player died at frame " << run.frames;
+    EXPECT_FALSE(run.stage_changed) << "the stage left at frame " << run.frames;
+    EXPECT_EQ(run.rooms, (std::set<int>{0, 1, 2, 3})) << "rooms reached by frame " << run.frames;
+    EXPECT_EQ(run.boss_frames, kBossRoomFrames) << "the boss room's fight was cut short";
+    EXPECT_EQ(run.boss_room_state, 0) << "the player has no control in the boss fight";
+    EXPECT_EQ(run.lost_misses, 0u) << "more than 16 misses in one frame";
+    std::string misses;
+    for (const std::string& s : run.misses) misses += " " + s;
+    EXPECT_TRUE(run.misses.empty()) << "dispatch misses:" << misses.substr(0, 2000);
+
+    // Every placed type ran in an enemy slot for a while: at least a second.
+    for (const wc::Placement& p : wc::placements(index)) {
+        const auto it = run.type_frames.find(p.type);
+        const int frames = it == run.type_frames.end() ? 0 : it->second;
+        EXPECT_GE(frames, 60) << "type " << hex(p.type, 2) << " placed on screen " << int{p.screen}
+                              << "; types seen (frames):" << listed(run.type_frames);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, WorldStage, ::testing::Range(0, wc::kStageCount),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Stage" + std::to_string(wc::kStages[static_cast<size_t>(i.param)]);
+                         });
+
+}  // namespace
