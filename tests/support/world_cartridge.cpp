@@ -7,6 +7,7 @@
 
 #include "tests/support/frontend_cartridge.h"
 #include "tests/support/frontend_window_tables.h"
+#include "tests/support/scene_data.h"
 #include "tests/support/sound_data.h"
 #include "tests/support/stage_data.h"
 
@@ -450,9 +451,9 @@ CartridgeBuilder make() {
     put_sequence_animations(cart);
     put_hits(cart);
     put_sound(cart);
-    // SCENES: the scenes' tables and screens come from scene_data::put_scene_data; enable
-    // this line (and include tests/support/scene_data.h) once that file is merged.
-    // scene_data::put_scene_data(cart);
+    // The scenes' tables and screens, last: they take CHR banks $60-$7F, sprite sets
+    // $20-$27 and the animations of the scenes' ids, as on the scene cartridge.
+    scene_data::put_scene_data(cart);
     return cart;
 }
 

@@ -1,6 +1,6 @@
-// The whole final sequence from $8000 as the after-stage exit leaves it, run as task 0 on a
-// cartridge with the scene data (stage_cartridge::small_stage() plus scene_data) and nothing
-// stood in: the real text engine, picture routine, credits roll and end scene. One run up
+// The whole final sequence from $8000 as the after-stage exit leaves it, run as task 0 on
+// the world cartridge (its scenes from scene_data) with nothing stood in: the real text
+// engine, picture routine, credits roll and end scene. One run up
 // to the end scene's last picture; the tests below check each phase's start and length
 // against what the data makes of the fixed timings.
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "runtime/shadow_stack.h"
 #include "tests/game/scenes/final_rig.h"
 #include "tests/support/scene_data.h"
-#include "tests/support/stage_cartridge.h"
+#include "tests/support/world_cartridge.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ void sequence_frame() {
 }
 
 CartridgeBuilder sequence_cart() {
-    CartridgeBuilder cart = stage_cartridge::small_stage();
-    scene_data::put_scene_data(cart);
-    return cart;
+    return world_cartridge::make();
 }
 
 // The one run all tests read: made once, its logs kept and put back in the rig's globals
