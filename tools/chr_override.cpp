@@ -44,10 +44,13 @@ int s_known_count = 0;
 int s_upload_count = 0;
 bool s_dump_dir_made = false;
 
-void copy_slashed(char* out, size_t size, const char* in) {
-    std::snprintf(out, size, "%s", in);
+// Copies `in` with backslashes turned into slashes; false when it does not fit (a cut path
+// would name another file).
+bool copy_slashed(char* out, size_t size, const char* in) {
+    const int n = std::snprintf(out, size, "%s", in);
     for (char* p = out; *p; ++p)
         if (*p == '\\') *p = '/';
+    return n >= 0 && static_cast<size_t>(n) < size;
 }
 
 void clear_overrides() {
@@ -181,8 +184,12 @@ bool keep_element(Element& e) {
         return false;
     }
     char joined[1024];
-    std::snprintf(joined, sizeof joined, "%s/%s", s_dir, o.file);
-    copy_slashed(o.path, sizeof o.path, joined);
+    const int joined_length = std::snprintf(joined, sizeof joined, "%s/%s", s_dir, o.file);
+    if (joined_length < 0 || static_cast<size_t>(joined_length) >= sizeof joined ||
+        !copy_slashed(o.path, sizeof o.path, joined)) {
+        std::fprintf(stderr, "[ChrOverride] Path too long: %s/%s\n", s_dir, o.file);
+        return false;
+    }
     const size_t n = std::strlen(o.file);
     const bool png = n >= 4 && (std::strcmp(o.file + n - 4, ".png") == 0 || std::strcmp(o.file + n - 4, ".PNG") == 0);
     if (!png) {
@@ -410,10 +417,14 @@ int parse_manifest(const char* text) {
 }
 
 int chr_override_load_manifest(const char* dir) {
-    copy_slashed(s_dir, sizeof s_dir, dir);
     char manifest[600];
-    std::snprintf(manifest, sizeof manifest, "%s/manifest.json", s_dir);
-    copy_slashed(s_manifest, sizeof s_manifest, manifest);
+    const int manifest_length = std::snprintf(manifest, sizeof manifest, "%s/manifest.json", dir);
+    if (manifest_length < 0 || static_cast<size_t>(manifest_length) >= sizeof manifest ||
+        !copy_slashed(s_manifest, sizeof s_manifest, manifest) || !copy_slashed(s_dir, sizeof s_dir, dir)) {
+        std::fprintf(stderr, "[ChrOverride] Path too long: %s\n", dir);
+        s_dir[0] = s_manifest[0] = '\0';
+        return -1;
+    }
     struct stat st;
     if (stat(s_manifest, &st) != 0) {
         std::printf("[ChrOverride] No manifest at %s\n", s_manifest);

@@ -338,6 +338,23 @@ TEST_F(ChrOverrideTest, LoadingMissingAndOversizedFiles) {
     EXPECT_EQ(chr_override_compile_dir((dir_ / "nowhere").c_str()), -1);
 }
 
+TEST_F(ChrOverrideTest, PathsTooLongAreRefusedNotCut) {
+    // A directory whose manifest path does not fit is refused.
+    const std::string long_dir = (dir_ / std::string(200, 'a') / std::string(200, 'b') / std::string(200, 'c')).string();
+    EXPECT_EQ(chr_override_load_manifest(long_dir.c_str()), -1);
+    // In a deep directory that still fits, a file name that makes the joined path longer
+    // than a path may be is dropped, a short one kept.
+    const fs::path deep = dir_ / std::string(200, 'a') / std::string(200, 'b');
+    fs::create_directories(deep);
+    write_file(deep / "ok.bin", noise(16, 1));
+    write_text(deep / "manifest.json", "{}");
+    ASSERT_EQ(chr_override_load_manifest(deep.c_str()), 0);
+    const std::string long_name = std::string(120, 'f') + ".bin";
+    write_file(deep / long_name, noise(16, 2));
+    EXPECT_EQ(parse_manifest((std::string("{\"overrides\":[{\"file\":\"") + long_name + "\"}]}").c_str()), 0);
+    EXPECT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"ok.bin\"}]}"), 1);
+}
+
 TEST_F(ChrOverrideTest, CompileDirConvertsEveryLowerCasePng) {
     const std::vector<uint8_t> t = noise(16, 1);
     ASSERT_EQ(chr_write_png((dir_ / "ov" / "a.png").c_str(), t.data(), 16), 0);
