@@ -1,7 +1,8 @@
 // The frame history: one record per frame in a ring of 36,000, written by the frame
 // callback right after the NMI, and the step and run-to events that the recording finishes.
-// The ring's slots hold what changes from frame to frame; name tables, SRAM and pattern
-// memory are shared copies, and frame_history_read puts the full record back together.
+// The ring's slots hold the registers; RAM, OAM and the other memories are kept as copies
+// shared by consecutive records that saw the same bytes, and frame_history_read puts the
+// full record back together.
 #include "tools/frame_history.h"
 
 #include <sys/mman.h>
@@ -88,13 +89,23 @@ SharedCopies<sizeof(FrameRecord::sram)> s_sram_copies;
 SharedCopies<sizeof(FrameRecord::chr)> s_chr_copies;
 SharedCopies<sizeof(FrameRecord::nt)> s_nt_copies;
 
+// RAM in blocks of 256 bytes, and the record's fields from pal to the end in two blocks
+// (palette and OAM; sprite X, verify differences and the last routine's name), each shared
+// the same way: most frames change only a few of them.
+constexpr size_t kRamBlock = 256;
+constexpr size_t kRamBlocks = sizeof(FrameRecord::ram) / kRamBlock;
+constexpr size_t kTailAt = offsetof(FrameRecord, pal);
+constexpr size_t kTailBlock = (sizeof(FrameRecord) - kTailAt) / 2;
+static_assert(kTailBlock * 2 == sizeof(FrameRecord) - kTailAt);
+static_assert(kTailBlock == sizeof(FrameRecord::pal) + sizeof(FrameRecord::oam));
+SharedCopies<kRamBlock> s_ram_blocks[kRamBlocks];
+SharedCopies<kTailBlock> s_tail_blocks[2];
+
 // The record under construction: its fields outside the ring's shared memories are
 // written here, in memory that stays warm, and copied into the slot in two pieces.
 FrameRecord s_building;
 
 constexpr size_t kHeadBytes = sizeof(FrameSlot::head);
-constexpr size_t kTailBytes = sizeof(FrameSlot::tail);
-constexpr size_t kTailAt = offsetof(FrameRecord, pal);
 
 // What the allocation line reports: the ring as the records read from it would occupy.
 constexpr size_t kRecordsBytes = sizeof(FrameRecord) * kFrameHistorySize;
@@ -117,6 +128,8 @@ int frame_history_allocate() {
     s_sram_copies.reserve_slots();
     s_chr_copies.reserve_slots();
     s_nt_copies.reserve_slots();
+    for (auto& b : s_ram_blocks) b.reserve_slots();
+    for (auto& b : s_tail_blocks) b.reserve_slots();
     std::fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", kRecordsMB,
                  kFrameHistorySize, sizeof(FrameRecord));
     return 1;
@@ -194,10 +207,10 @@ void debug_server_record_frame(uint64_t) {
     std::memset(r.last_func, 0, sizeof r.last_func);
     std::strncpy(r.last_func, last, sizeof r.last_func - 1);
 
-    FrameSlot& out = g_frame_history[slot];
-    std::memcpy(out.head, &r, kHeadBytes);
-    std::memcpy(out.ram, g_ram, sizeof out.ram);
-    std::memcpy(out.tail, reinterpret_cast<const uint8_t*>(&r) + kTailAt, kTailBytes);
+    std::memcpy(g_frame_history[slot].head, &r, kHeadBytes);
+    for (size_t b = 0; b < kRamBlocks; ++b) s_ram_blocks[b].store(slot, g_ram + b * kRamBlock);
+    const auto* tail = reinterpret_cast<const uint8_t*>(&r) + kTailAt;
+    for (size_t b = 0; b < 2; ++b) s_tail_blocks[b].store(slot, tail + b * kTailBlock);
     g_frame_history_end = f + 1;
 
     DebugControl& c = g_debug_control;
@@ -231,8 +244,8 @@ bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts) {
     const FrameSlot& s = g_frame_history[slot];
     auto* bytes = reinterpret_cast<uint8_t*>(out);
     std::memcpy(bytes, s.head, kHeadBytes);
-    std::memcpy(out->ram, s.ram, sizeof out->ram);
-    std::memcpy(bytes + kTailAt, s.tail, kTailBytes);
+    for (size_t b = 0; b < kRamBlocks; ++b) s_ram_blocks[b].read(slot, out->ram + b * kRamBlock);
+    for (size_t b = 0; b < 2; ++b) s_tail_blocks[b].read(slot, bytes + kTailAt + b * kTailBlock);
     if (parts == FrameParts::kAll) {
         s_sram_copies.read(slot, out->sram);
         s_chr_copies.read(slot, out->chr);

@@ -59,20 +59,16 @@ static_assert(offsetof(FrameRecord, game) == 106);
 static_assert(offsetof(FrameRecord, ram) == 138);
 static_assert(offsetof(FrameRecord, verify_diffs) == 23082);
 
-// What the ring keeps per frame: the record without its name tables, SRAM and pattern
-// memory, byte for byte as the record lays it out (the fields from frame to game, RAM, the
-// fields from pal to the end). The three memories are held as copies shared by consecutive
-// records that saw the same bytes, so a frame costs about 2.7 KB of ring instead of 23 KB.
-// Read records through frame_history_read, never from the slots.
+// What the ring keeps per frame: the record's fields from frame to game, byte for byte.
+// The rest (RAM, name tables, palette, OAM, sprite X, verify differences, the last routine,
+// SRAM and pattern memory) is held in blocks, each a copy shared by consecutive records
+// that saw the same bytes, so a frame that changes little costs a few hundred bytes instead
+// of 23 KB. Read records through frame_history_read, never from the slots.
 #pragma pack(push, 1)
 struct FrameSlot {
     uint8_t head[offsetof(FrameRecord, ram)];
-    uint8_t ram[sizeof(FrameRecord::ram)];
-    uint8_t tail[sizeof(FrameRecord) - offsetof(FrameRecord, pal)];
 };
 #pragma pack(pop)
-static_assert(offsetof(FrameRecord, ram) + sizeof(FrameRecord::ram) == offsetof(FrameRecord, sram));
-static_assert(offsetof(FrameRecord, nt) + sizeof(FrameRecord::nt) == offsetof(FrameRecord, pal));
 
 // The ring (null until the debug server has bound its port) and the history end: the
 // newest recorded frame number plus one (0 = nothing recorded).
