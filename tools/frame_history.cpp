@@ -74,7 +74,7 @@ private:
             free_.pop_back();
             return c;
         }
-        copies_.push_back(std::make_unique<uint8_t[]>(kBytes));
+        copies_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBytes));  // filled at once by store
         refs_.push_back(0);
         return static_cast<int>(copies_.size() - 1);
     }
