@@ -7,6 +7,8 @@
 // by an input script, which needs an X server (run the benchmarks under xvfb-run -a).
 // BRIVANTIS_BENCH_PROGRAM runs another build of the program on the same subject (say, the
 // build before a change, for a side-by-side figure); the state is always taken by this one.
+// A measured run counts only with the history on: one that found the debug port (and so
+// the ring) taken by another program is run again.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -32,6 +34,7 @@ struct Run {
     int status = -1;
     double seconds = 0;
     long max_rss_kb = 0;
+    bool history = false;  // the frame history ring was allocated
 };
 
 fs::path own_program() {
@@ -56,7 +59,8 @@ Run run(const fs::path& dir, const std::vector<std::string>& args, const fs::pat
         if (chdir(dir.c_str()) != 0) _exit(126);
         int fd = open("/dev/null", O_WRONLY);
         dup2(fd, 1);
-        dup2(fd, 2);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err < 0 ? fd : err, 2);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         execv(exe.c_str(), argv.data());
         _exit(127);
@@ -68,6 +72,22 @@ Run run(const fs::path& dir, const std::vector<std::string>& args, const fs::pat
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.max_rss_kb = use.ru_maxrss;
+    std::ifstream err(dir / "stderr.txt");
+    const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    r.history = text.find("Ring buffer allocated") != std::string::npos;
+    return r;
+}
+
+// A measured run with the frame history on. The ring comes with the debug port, which
+// another program on the machine may hold for a while: a run without it is repeated.
+Run run_with_history(const fs::path& dir, const std::vector<std::string>& args) {
+    Run r;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        r = run(dir, args, measured_program());
+        if (r.status != 0 || r.history) return r;
+        sleep(1);
+    }
+    r.status = -2;  // never got the port
     return r;
 }
 
@@ -139,12 +159,12 @@ void BM_HeadlessStageFps(benchmark::State& state) {
     double fps = 0;
     for (auto _ : state) {
         // Smoke mode counts on from the frame number the state carries.
-        Run a = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                            std::to_string(from + shorter), "--smoke-output", "a.json"}, measured_program());
-        Run b = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                            std::to_string(from + longer), "--smoke-output", "b.json"}, measured_program());
+        Run a = run_with_history(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                                         std::to_string(from + shorter), "--smoke-output", "a.json"});
+        Run b = run_with_history(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                                         std::to_string(from + longer), "--smoke-output", "b.json"});
         if (a.status != 0 || b.status != 0) {
-            state.SkipWithError("the program failed");
+            state.SkipWithError("the program failed, or the debug port stayed busy (no frame history)");
             return;
         }
         fps = (longer - shorter) / (b.seconds - a.seconds);
@@ -163,10 +183,10 @@ void BM_HeadlessResidentAfterHistoryFull(benchmark::State& state) {
     }
     long kb = 0;
     for (auto _ : state) {
-        Run r = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                            std::to_string(from + 36000), "--smoke-output", "c.json"}, measured_program());
+        Run r = run_with_history(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                                         std::to_string(from + 36000), "--smoke-output", "c.json"});
         if (r.status != 0) {
-            state.SkipWithError("the program failed");
+            state.SkipWithError("the program failed, or the debug port stayed busy (no frame history)");
             return;
         }
         kb = r.max_rss_kb;

@@ -38,23 +38,29 @@ int get_frame_arg(const char* line, const char* key, uint64_t* out) {
     return 1;
 }
 
-// The frame lies below the history end and no more than a ring's length behind it.
-bool in_range(uint64_t f) {
-    if (!g_frame_history) return false;
-    const uint64_t end = g_frame_history_end;
-    if (f >= end) return false;
-    return end < static_cast<uint64_t>(kFrameHistorySize) || f >= end - kFrameHistorySize;
+// Records read back from the ring for the command being answered (two for a comparison);
+// kept out of the stack, since each is 23 KB.
+FrameRecord s_record_a;
+FrameRecord s_record_b;
+
+// Reads a held frame into *r, or sends the error that says why it is not held. A missing
+// ring is "frame not in buffer" for the commands that have no error of their own for it.
+bool read_or_error(int id, uint64_t f, FrameRecord* r, bool own_no_ring_error) {
+    switch (frame_history_find(f)) {
+    case FrameHeld::kNoRing:
+        send_error(id, own_no_ring_error ? "ring buffer not allocated" : "frame not in buffer");
+        return false;
+    case FrameHeld::kNotInBuffer:
+        send_error(id, "frame not in buffer");
+        return false;
+    case FrameHeld::kMismatch:
+        send_error(id, "frame record mismatch");
+        return false;
+    case FrameHeld::kHeld:
+        break;
+    }
+    return frame_history_read(f, r);
 }
-
-const FrameRecord& slot_of(uint64_t f) { return g_frame_history[frame_history_slot(f)]; }
-
-// The slot holds the record of exactly this frame (and was written at all).
-bool slot_holds(uint64_t f) {
-    const FrameRecord& r = slot_of(f);
-    return r.frame == static_cast<uint32_t>(f) && (r.p & 0x20) != 0;
-}
-
-bool in_history(uint64_t f) { return in_range(f) && slot_holds(f); }
 
 // Lowercase hex pairs of n bytes into out (2n + 1 characters).
 void to_hex(const uint8_t* bytes, size_t n, char* out) {
@@ -118,9 +124,9 @@ uint8_t record_byte(const FrameRecord& r, uint32_t a) {
     if (a < 0x2000) return r.ram[a & 0x7FF];
     if (a < 0x3000) return r.nt[a - 0x2000];
     if (a >= 0x3F00 && a < 0x3F20) return r.pal[a - 0x3F00];
-    if (a >= 0x6000 && a < 0x8000) return frame_record_sram(r)[a - 0x6000];
+    if (a >= 0x6000 && a < 0x8000) return r.sram[a - 0x6000];
     if (a >= 0xFE00 && a < 0xFF00) return r.oam[a - 0xFE00];
-    if (a >= 0x10000 && a < 0x12000) return frame_record_chr(r)[a - 0x10000];
+    if (a >= 0x10000 && a < 0x12000) return r.chr[a - 0x10000];
     return 0;
 }
 
@@ -137,12 +143,11 @@ void cmd_history(int id, const char*) {
 void cmd_get_frame(int id, const char* line) {
     uint64_t f = 0;
     if (!get_frame_arg(line, "frame", &f)) return send_error(id, "missing frame");
-    if (!in_range(f)) return send_error(id, "frame not in buffer");
-    if (!slot_holds(f)) return send_error(id, "frame record mismatch");
+    FrameRecord& r = s_record_a;
+    if (!read_or_error(id, f, &r, false)) return;
     Reply out;
     if (!out.alloc(kGetFrameBuf)) return send_error(id, "alloc failed");
 
-    const FrameRecord& r = slot_of(f);
     const MapperState m = r.mapper;
     char game[33], zp[513], name[sizeof r.last_func * 6];
     to_hex(r.game, 16, game);
@@ -191,14 +196,14 @@ void send_span(int id, const char* line, size_t size, const char* list_key, bool
     out.add("{\"id\":%d,\"ok\":true,\"%s\":[", id, list_key);
     for (uint64_t f = start; f <= end; ++f) {
         const char* sep = f != start ? "," : "";
-        if (!in_history(f)) {
+        FrameRecord& r = s_record_a;
+        if (!frame_history_read(f, &r, FrameParts::kNoSharedMemories)) {
             if (compact)
                 out.add("%snull", sep);
             else
                 out.add("%s{\"frame\":%d,\"available\":false}", sep, static_cast<int>(f));
             continue;
         }
-        const FrameRecord& r = slot_of(f);
         char game[33];
         to_hex(r.game, 16, game);
         if (compact)
@@ -221,15 +226,14 @@ void cmd_frame_range(int id, const char* line) { send_span(id, line, kRangeBuf, 
 void cmd_frame_timeseries(int id, const char* line) { send_span(id, line, kTimeseriesBuf, "ts", true); }
 
 void cmd_first_failure(int id, const char*) {
-    if (g_frame_history) {
-        const uint64_t end = g_frame_history_end;
-        uint64_t f = end >= static_cast<uint64_t>(kFrameHistorySize) ? end - kFrameHistorySize : 0;
-        for (; f < end; ++f) {
-            if (!slot_holds(f) || slot_of(f).verify_pass != 0) continue;
-            debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diff_count\":%d}", id, slot_of(f).frame,
-                                  static_cast<int>(slot_of(f).diff_count));
-            return;
-        }
+    const uint64_t end = g_frame_history_end;
+    uint64_t f = end >= static_cast<uint64_t>(kFrameHistorySize) ? end - kFrameHistorySize : 0;
+    FrameRecord& r = s_record_a;
+    for (; f < end; ++f) {
+        if (!frame_history_read(f, &r, FrameParts::kNoSharedMemories) || r.verify_pass != 0) continue;
+        debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diff_count\":%d}", id, r.frame,
+                              static_cast<int>(r.diff_count));
+        return;
     }
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":-1,\"message\":\"no failures found\"}", id);
 }
@@ -239,14 +243,12 @@ void cmd_read_frame_ram(int id, const char* line) {
     long long addr = 0, len = 1;
     if (!get_frame_arg(line, "frame", &f)) return send_error(id, "missing frame");
     if (!json_get_hex(line, "addr", &addr)) return send_error(id, "missing addr");
-    if (!g_frame_history) return send_error(id, "ring buffer not allocated");
-    if (!in_range(f)) return send_error(id, "frame not in buffer");
-    if (!slot_holds(f)) return send_error(id, "frame record mismatch");
+    FrameRecord& r = s_record_a;
+    if (!read_or_error(id, f, &r, true)) return;
     json_get_dec(line, "len", &len);
     if (len < 1) len = 1;
     if (len > 256) len = 256;
 
-    const FrameRecord& r = slot_of(f);
     const uint32_t start = static_cast<uint32_t>(addr);
     uint8_t bytes[256];
     for (long long i = 0; i < len; ++i) bytes[i] = record_byte(r, start + static_cast<uint32_t>(i));
@@ -259,11 +261,9 @@ void cmd_read_frame_ram(int id, const char* line) {
 void cmd_restore_frame(int id, const char* line) {
     uint64_t f = 0;
     if (!get_frame_arg(line, "frame", &f)) return send_error(id, "missing frame");
-    if (!g_frame_history) return send_error(id, "ring buffer not allocated");
-    if (!in_range(f)) return send_error(id, "frame not in buffer");
-    if (!slot_holds(f)) return send_error(id, "frame record mismatch");
+    FrameRecord& r = s_record_a;
+    if (!read_or_error(id, f, &r, true)) return;
 
-    const FrameRecord& r = slot_of(f);
     g_cpu = Cpu6502{r.a, r.x, r.y, r.s, r.p, r.n, r.v, r.d, r.i, r.z, r.c};
     g_ppuctrl = r.ppuctrl;
     g_ppumask = r.ppumask;
@@ -287,8 +287,8 @@ void cmd_restore_frame(int id, const char* line) {
     g_controller2_buttons = r.buttons2;
     runtime_set_controller_shift(r.shift1, r.shift2, r.strobe);
     std::memcpy(g_ram, r.ram, sizeof r.ram);
-    std::memcpy(g_sram, frame_record_sram(r), sizeof r.sram);
-    std::memcpy(g_chr_ram, frame_record_chr(r), sizeof r.chr);
+    std::memcpy(g_sram, r.sram, sizeof r.sram);
+    std::memcpy(g_chr_ram, r.chr, sizeof r.chr);
     std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
     std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
     std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
@@ -301,10 +301,13 @@ void cmd_frame_diff(int id, const char* line) {
     if (!g_frame_history) return send_error(id, "ring buffer not allocated");
     if (!get_frame_arg(line, "frame", &fa)) return send_error(id, "missing frame (and optionally frame_b)");
     const bool two = get_frame_arg(line, "frame_b", &fb) != 0;
-    if (!in_range(fa) || (two && !in_range(fb))) return send_error(id, "frame not in buffer");
-    if (!slot_holds(fa) || (two && !slot_holds(fb))) return send_error(id, "frame record mismatch");
+    const FrameHeld ha = frame_history_find(fa);
+    const FrameHeld hb = two ? frame_history_find(fb) : FrameHeld::kHeld;
+    if (ha == FrameHeld::kNotInBuffer || hb == FrameHeld::kNotInBuffer) return send_error(id, "frame not in buffer");
+    if (ha != FrameHeld::kHeld || hb != FrameHeld::kHeld) return send_error(id, "frame record mismatch");
 
-    const FrameRecord& a = slot_of(fa);
+    FrameRecord& a = s_record_a;
+    frame_history_read(fa, &a);
     if (!two) {
         Reply out;
         if (!out.alloc(kFrameDiffOneBuf)) return send_error(id, "alloc failed");
@@ -325,7 +328,8 @@ void cmd_frame_diff(int id, const char* line) {
         return;
     }
 
-    const FrameRecord& b = slot_of(fb);
+    FrameRecord& b = s_record_b;
+    frame_history_read(fb, &b);
     Reply out;
     if (!out.alloc(kDiffBuf)) return send_error(id, "alloc failed");
     out.add("{\"id\":%d,\"ok\":true,\"frame_a\":%u,\"frame_b\":%u,\"diffs\":[", id, a.frame, b.frame);
@@ -341,9 +345,8 @@ void cmd_frame_diff(int id, const char* line) {
 void cmd_memory_diff(int id, const char* line) {
     uint64_t f = 0;
     if (!get_frame_arg(line, "frame", &f)) return send_error(id, "missing frame");
-    if (!g_frame_history) return send_error(id, "ring buffer not allocated");
-    if (!in_range(f)) return send_error(id, "frame not in buffer");
-    if (!slot_holds(f)) return send_error(id, "frame record mismatch");
+    FrameRecord& r = s_record_a;
+    if (!read_or_error(id, f, &r, true)) return;
 
     char region[16] = "";
     json_get_str(line, "region", region, sizeof region);
@@ -353,7 +356,6 @@ void cmd_memory_diff(int id, const char* line) {
     else if (std::strcmp(region, "pal") == 0) mask = kPal;
     else if (std::strcmp(region, "oam") == 0) mask = kOam;
 
-    const FrameRecord& r = slot_of(f);
     Reply out;
     if (!out.alloc(kDiffBuf)) return send_error(id, "alloc failed");
     out.add("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diffs\":[", id, r.frame);

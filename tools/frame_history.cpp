@@ -1,5 +1,8 @@
-// The frame history: one FrameRecord per frame in a ring of 36,000, written by the frame
+// The frame history: one record per frame in a ring of 36,000, written by the frame
 // callback right after the NMI, and the step and run-to events that the recording finishes.
+// The ring's slots hold the registers; RAM, OAM and the other memories are kept as copies
+// shared by consecutive records that saw the same bytes, and frame_history_read puts the
+// full record back together.
 #include "tools/frame_history.h"
 
 #include <sys/mman.h>
@@ -16,7 +19,7 @@
 #include "runtime/shadow_stack.h"
 #include "tools/debug_server.h"
 
-FrameRecord* g_frame_history = nullptr;
+FrameSlot* g_frame_history = nullptr;
 uint64_t g_frame_history_end = 0;
 
 namespace {
@@ -31,13 +34,12 @@ struct PendingVerify {
 };
 PendingVerify s_verify = {0, -1, 0, 0, {}};
 
-// Copies of an 8 KB memory shared by the records that saw the same bytes. A record names
+// Copies of a memory of kBytes shared by the records that saw the same bytes. A record names
 // its copy by index; a copy is made only when the memory differs from the one the previous
 // record named, and goes back to the free list when the last record naming it is replaced.
+template <size_t kBytes>
 class SharedCopies {
 public:
-    static constexpr size_t kBytes = 8192;
-
     void reserve_slots() { slot_copy_.assign(kFrameHistorySize, -1); }
 
     void store(int slot, const uint8_t* bytes) {
@@ -56,11 +58,13 @@ public:
         }
     }
 
-    // The copy a slot names, or null when the slot was never recorded.
-    const uint8_t* of(int slot) const {
-        if (slot < 0 || static_cast<size_t>(slot) >= slot_copy_.size()) return nullptr;
+    // Copies the bytes a slot names into out; zeros when the slot was never recorded.
+    void read(int slot, uint8_t* out) const {
         const int c = slot_copy_[static_cast<size_t>(slot)];
-        return c < 0 ? nullptr : copies_[static_cast<size_t>(c)].get();
+        if (c < 0)
+            std::memset(out, 0, kBytes);
+        else
+            std::memcpy(out, copies_[static_cast<size_t>(c)].get(), kBytes);
     }
 
 private:
@@ -70,7 +74,7 @@ private:
             free_.pop_back();
             return c;
         }
-        copies_.push_back(std::make_unique<uint8_t[]>(kBytes));
+        copies_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBytes));  // filled at once by store
         refs_.push_back(0);
         return static_cast<int>(copies_.size() - 1);
     }
@@ -81,17 +85,32 @@ private:
     std::vector<int> slot_copy_;  // per ring slot, -1 = none
     int last_ = -1;               // the copy the newest record named
 };
-SharedCopies s_sram_copies;
-SharedCopies s_chr_copies;
+SharedCopies<sizeof(FrameRecord::sram)> s_sram_copies;
+SharedCopies<sizeof(FrameRecord::chr)> s_chr_copies;
+SharedCopies<sizeof(FrameRecord::nt)> s_nt_copies;
 
-int slot_of_record(const FrameRecord& r) {
-    if (!g_frame_history) return -1;
-    const auto d = &r - g_frame_history;
-    return d >= 0 && d < kFrameHistorySize ? static_cast<int>(d) : -1;
-}
+// RAM in blocks of 256 bytes, and the record's fields from pal to the end in two blocks
+// (palette and OAM; sprite X, verify differences and the last routine's name), each shared
+// the same way: most frames change only a few of them.
+constexpr size_t kRamBlock = 256;
+constexpr size_t kRamBlocks = sizeof(FrameRecord::ram) / kRamBlock;
+constexpr size_t kTailAt = offsetof(FrameRecord, pal);
+constexpr size_t kTailBlock = (sizeof(FrameRecord) - kTailAt) / 2;
+static_assert(kTailBlock * 2 == sizeof(FrameRecord) - kTailAt);
+static_assert(kTailBlock == sizeof(FrameRecord::pal) + sizeof(FrameRecord::oam));
+SharedCopies<kRamBlock> s_ram_blocks[kRamBlocks];
+SharedCopies<kTailBlock> s_tail_blocks[2];
 
-constexpr size_t kHistoryBytes = sizeof(FrameRecord) * kFrameHistorySize;
-constexpr size_t kHistoryMB = (kHistoryBytes + (1u << 19)) >> 20;  // rounded: 798
+// The record under construction: its fields outside the ring's shared memories are
+// written here, in memory that stays warm, and copied into the slot in two pieces.
+FrameRecord s_building;
+
+constexpr size_t kHeadBytes = sizeof(FrameSlot::head);
+
+// What the allocation line reports: the ring as the records read from it would occupy.
+constexpr size_t kRecordsBytes = sizeof(FrameRecord) * kFrameHistorySize;
+constexpr size_t kRecordsMB = (kRecordsBytes + (1u << 19)) >> 20;  // rounded: 798
+constexpr size_t kRingBytes = sizeof(FrameSlot) * kFrameHistorySize;
 
 }  // namespace
 
@@ -99,16 +118,19 @@ int frame_history_allocate() {
     if (g_frame_history) return 1;
     // Anonymous pages read as zero and are only backed by memory once written, so the
     // ring costs little until the game has run for a while.
-    void* p = mmap(nullptr, kHistoryBytes, PROT_READ | PROT_WRITE,
+    void* p = mmap(nullptr, kRingBytes, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) {
-        std::fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", kHistoryMB);
+        std::fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", kRecordsMB);
         return 0;
     }
-    g_frame_history = static_cast<FrameRecord*>(p);
+    g_frame_history = static_cast<FrameSlot*>(p);
     s_sram_copies.reserve_slots();
     s_chr_copies.reserve_slots();
-    std::fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", kHistoryMB,
+    s_nt_copies.reserve_slots();
+    for (auto& b : s_ram_blocks) b.reserve_slots();
+    for (auto& b : s_tail_blocks) b.reserve_slots();
+    std::fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", kRecordsMB,
                  kFrameHistorySize, sizeof(FrameRecord));
     return 1;
 }
@@ -116,7 +138,8 @@ int frame_history_allocate() {
 void debug_server_record_frame(uint64_t) {
     if (!g_frame_history) return;
     const uint64_t f = g_frame_count;
-    FrameRecord& r = g_frame_history[frame_history_slot(f)];
+    const int slot = frame_history_slot(f);
+    FrameRecord& r = s_building;
     r.frame = static_cast<uint32_t>(f);
 
     std::memset(r.verify_diffs, 0, sizeof r.verify_diffs);
@@ -169,11 +192,9 @@ void debug_server_record_frame(uint64_t) {
     r.buttons2 = g_controller2_buttons;
     runtime_get_controller_shift(&r.shift1, &r.shift2, &r.strobe);
 
-    std::memcpy(r.ram, g_ram, sizeof r.ram);
-    static_assert(sizeof r.sram == SharedCopies::kBytes && sizeof r.chr == SharedCopies::kBytes);
-    s_sram_copies.store(frame_history_slot(f), g_sram);
-    s_chr_copies.store(frame_history_slot(f), g_chr_ram);
-    std::memcpy(r.nt, g_ppu_nt, sizeof r.nt);
+    s_sram_copies.store(slot, g_sram);
+    s_chr_copies.store(slot, g_chr_ram);
+    s_nt_copies.store(slot, g_ppu_nt);
     std::memcpy(r.pal, g_ppu_pal, sizeof r.pal);
     std::memcpy(r.oam, g_ppu_oam, sizeof r.oam);
     for (int i = 0; i < 64; ++i)
@@ -186,6 +207,10 @@ void debug_server_record_frame(uint64_t) {
     std::memset(r.last_func, 0, sizeof r.last_func);
     std::strncpy(r.last_func, last, sizeof r.last_func - 1);
 
+    std::memcpy(g_frame_history[slot].head, &r, kHeadBytes);
+    for (size_t b = 0; b < kRamBlocks; ++b) s_ram_blocks[b].store(slot, g_ram + b * kRamBlock);
+    const auto* tail = reinterpret_cast<const uint8_t*>(&r) + kTailAt;
+    for (size_t b = 0; b < 2; ++b) s_tail_blocks[b].store(slot, tail + b * kTailBlock);
     g_frame_history_end = f + 1;
 
     DebugControl& c = g_debug_control;
@@ -200,24 +225,33 @@ void debug_server_record_frame(uint64_t) {
     }
 }
 
-const uint8_t* frame_record_sram(const FrameRecord& r) {
-    const uint8_t* p = s_sram_copies.of(slot_of_record(r));
-    return p ? p : r.sram;
+FrameHeld frame_history_find(uint64_t frame) {
+    if (!g_frame_history) return FrameHeld::kNoRing;
+    const uint64_t end = g_frame_history_end;
+    if (frame >= end) return FrameHeld::kNotInBuffer;
+    if (end >= static_cast<uint64_t>(kFrameHistorySize) && frame < end - kFrameHistorySize)
+        return FrameHeld::kNotInBuffer;
+    const FrameSlot& s = g_frame_history[frame_history_slot(frame)];
+    uint32_t held = 0;
+    std::memcpy(&held, s.head + offsetof(FrameRecord, frame), sizeof held);
+    const uint8_t p = s.head[offsetof(FrameRecord, p)];
+    return held == static_cast<uint32_t>(frame) && (p & 0x20) != 0 ? FrameHeld::kHeld : FrameHeld::kMismatch;
 }
 
-const uint8_t* frame_record_chr(const FrameRecord& r) {
-    const uint8_t* p = s_chr_copies.of(slot_of_record(r));
-    return p ? p : r.chr;
-}
-
-const FrameRecord* debug_server_get_frame_record(uint64_t frame) {
-    if (!g_frame_history) return nullptr;
-    if (frame >= g_frame_history_end) return nullptr;
-    if (g_frame_history_end >= kFrameHistorySize && frame < g_frame_history_end - kFrameHistorySize)
-        return nullptr;
-    const FrameRecord& r = g_frame_history[frame_history_slot(frame)];
-    if (r.frame != static_cast<uint32_t>(frame)) return nullptr;
-    return &r;
+bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts) {
+    if (frame_history_find(frame) != FrameHeld::kHeld) return false;
+    const int slot = frame_history_slot(frame);
+    const FrameSlot& s = g_frame_history[slot];
+    auto* bytes = reinterpret_cast<uint8_t*>(out);
+    std::memcpy(bytes, s.head, kHeadBytes);
+    for (size_t b = 0; b < kRamBlocks; ++b) s_ram_blocks[b].read(slot, out->ram + b * kRamBlock);
+    for (size_t b = 0; b < 2; ++b) s_tail_blocks[b].read(slot, bytes + kTailAt + b * kTailBlock);
+    if (parts == FrameParts::kAll) {
+        s_sram_copies.read(slot, out->sram);
+        s_chr_copies.read(slot, out->chr);
+        s_nt_copies.read(slot, out->nt);
+    }
+    return true;
 }
 
 void debug_server_set_verify_result(int pass, int diff_count, const uint32_t* diffs, int count) {

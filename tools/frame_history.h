@@ -59,9 +59,20 @@ static_assert(offsetof(FrameRecord, game) == 106);
 static_assert(offsetof(FrameRecord, ram) == 138);
 static_assert(offsetof(FrameRecord, verify_diffs) == 23082);
 
+// What the ring keeps per frame: the record's fields from frame to game, byte for byte.
+// The rest (RAM, name tables, palette, OAM, sprite X, verify differences, the last routine,
+// SRAM and pattern memory) is held in blocks, each a copy shared by consecutive records
+// that saw the same bytes, so a frame that changes little costs a few hundred bytes instead
+// of 23 KB. Read records through frame_history_read, never from the slots.
+#pragma pack(push, 1)
+struct FrameSlot {
+    uint8_t head[offsetof(FrameRecord, ram)];
+};
+#pragma pack(pop)
+
 // The ring (null until the debug server has bound its port) and the history end: the
 // newest recorded frame number plus one (0 = nothing recorded).
-extern FrameRecord* g_frame_history;
+extern FrameSlot* g_frame_history;
 extern uint64_t g_frame_history_end;
 
 // Reserves the ring once, zeroed, with its pages taken only when written. Prints the
@@ -70,17 +81,24 @@ int frame_history_allocate();
 // Slot of a frame number in the ring.
 inline int frame_history_slot(uint64_t frame) { return static_cast<int>(frame % kFrameHistorySize); }
 
-// SRAM and pattern memory of a record. The ring shares one copy of each among consecutive
-// records whose bytes are the same, so a record's own sram and chr fields stay unused
-// (zero): read them through these.
-const uint8_t* frame_record_sram(const FrameRecord& r);
-const uint8_t* frame_record_chr(const FrameRecord& r);
+// Whether a frame can be read: the ring exists, the frame lies below the history end and
+// no more than a ring's length behind it, and its slot holds exactly that frame (a slot
+// never written reads as frame 0 with a zero status byte, which a record never has).
+enum class FrameHeld { kNoRing, kNotInBuffer, kMismatch, kHeld };
+FrameHeld frame_history_find(uint64_t frame);
+
+// How much of a record frame_history_read fills: everything, or all but the name tables,
+// SRAM and pattern memory (for scans over many frames that do not look at them; those three
+// arrays are then left as they were).
+enum class FrameParts { kAll, kNoSharedMemories };
+
+// The record of a held frame, rebuilt in full into *out; false (and *out untouched) when
+// the frame is not held.
+bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts = FrameParts::kAll);
 
 // Writes the record of frame g_frame_count and finishes pending step and run-to requests.
 // The value is not used. Does nothing without a ring.
 void debug_server_record_frame(uint64_t value = 0);
-// The record of a frame still held in the ring, else null.
-const FrameRecord* debug_server_get_frame_record(uint64_t frame);
 // A verify result for the next record: pass (nonzero = 1), difference count, and up to 32
 // difference words (copied when the pointer is not null).
 void debug_server_set_verify_result(int pass, int diff_count, const uint32_t* diffs, int count);

@@ -117,9 +117,9 @@ TEST_F(DebugControlTest, PressGivesItsButtonsForFramesMinusOneFromTheNextFrame) 
         EXPECT_EQ(parse(lines[0]), ojson::parse(R"({"id":5,"ok":true})"));
         // The recorded frames carry the same player-1 byte.
         for (size_t k = 0; k < c.want.size(); ++k) {
-            const FrameRecord* r = debug_server_get_frame_record(first + k);
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(r->buttons1, c.want[k] < 0 ? 0 : c.want[k]) << c.args << " frame " << k;
+            FrameRecord r{};
+            ASSERT_TRUE(frame_history_read(first + k, &r));
+            EXPECT_EQ(r.buttons1, c.want[k] < 0 ? 0 : c.want[k]) << c.args << " frame " << k;
         }
         EXPECT_EQ(request("clear_input"), ojson::parse(R"({"id":0,"ok":true})"));
     }

@@ -49,7 +49,14 @@ protected:
         g_debug_pause_flag = 0;
     }
 
-    static void forget(uint64_t f) { std::memset(&g_frame_history[frame_history_slot(f)], 0, sizeof(FrameRecord)); }
+    static void forget(uint64_t f) { std::memset(&g_frame_history[frame_history_slot(f)], 0, sizeof(FrameSlot)); }
+
+    // The record of a held frame, as the commands read it.
+    static FrameRecord held(uint64_t f) {
+        FrameRecord r{};
+        EXPECT_TRUE(frame_history_read(f, &r)) << f;
+        return r;
+    }
 
     // Records frame f with RAM, registers and buttons derived from `seed`.
     static void record(uint64_t f, int seed) {
@@ -139,7 +146,7 @@ TEST_F(DebugHistoryTest, GetFrameAnswersTheWholeRecord) {
     EXPECT_EQ(j["ctrl_shift1"], "0xA5");
     EXPECT_EQ(j["ctrl_shift2"], "0x5A");
     EXPECT_EQ(j["ctrl_strobe"], 1);
-    const FrameRecord& r = g_frame_history[123];
+    const FrameRecord r = held(123);
     EXPECT_EQ(j["game_data"], hex_of(r.game, 16));
     EXPECT_EQ(j["game_data"].get<std::string>().substr(4, 2), "05");
     EXPECT_EQ(j["ram_zp"], hex_of(g_ram, 256));
@@ -170,7 +177,7 @@ TEST_F(DebugHistoryTest, FrameRangeListsHeldFramesAndMarksTheOthers) {
     ASSERT_EQ(j["frames"].size(), 10u);
     for (int f = 95; f < 100; ++f)
         EXPECT_EQ(j["frames"][f - 95], json({{"frame", f}, {"available", false}})) << f;
-    const FrameRecord& r = g_frame_history[102];
+    const FrameRecord r = held(102);
     EXPECT_EQ(j["frames"][7], json({{"frame", 102},
                                     {"verify", -1},
                                     {"bank", static_cast<int>(r.current_bank)},
@@ -190,9 +197,9 @@ TEST_F(DebugHistoryTest, FrameRangeListsHeldFramesAndMarksTheOthers) {
                                  {"mask", g_ppumask},
                                  {"sx", 202},
                                  {"sy", g_ppuscroll_y},
-                                 {"bk", static_cast<int>(g_frame_history[101].current_bank)},
+                                 {"bk", static_cast<int>(held(101).current_bank)},
                                  {"btn", 101 ^ 0x80},
-                                 {"gd", hex_of(g_frame_history[101].game, 16)}}));
+                                 {"gd", hex_of(held(101).game, 16)}}));
 }
 
 TEST_F(DebugHistoryTest, SpanArgumentsAndLimits) {
@@ -289,8 +296,8 @@ TEST_F(DebugHistoryTest, FrameDiffBetweenTwoFrames) {
     g_frame_count = 2;
     debug_server_record_frame();
     json j = req(R"({"cmd":"frame_diff","id":8,"frame":1,"frame_b":2})");
-    const FrameRecord& a = g_frame_history[1];
-    const FrameRecord& b = g_frame_history[2];
+    const FrameRecord a = held(1);
+    const FrameRecord b = held(2);
     auto hx = [](int v) {
         char s[8];
         std::snprintf(s, sizeof s, "0x%02X", v);
@@ -434,7 +441,7 @@ TEST_F(DebugHistoryTest, ReadFrameRamCoversTheRecordAddressSpace) {
     for (int i = 0; i < 256; ++i) g_ppu_oam[i] = static_cast<uint8_t>(255 - i);
     for (int i = 0; i < 8192; ++i) g_chr_ram[i] = static_cast<uint8_t>(i * 13 + 1);
     record(20, 5);
-    const FrameRecord& r = g_frame_history[20];
+    const FrameRecord r = held(20);
     struct Case {
         std::string addr;  // as sent
         const char* len;   // null: default
@@ -446,11 +453,11 @@ TEST_F(DebugHistoryTest, ReadFrameRamCoversTheRecordAddressSpace) {
         {"\"0x1FFF\"", "2", 0x1FFF, hex_of(r.ram + 0x7FF, 1) + hex_of(r.nt, 1)},
         {"\"0x23C0\"", "8", 0x23C0, hex_of(r.nt + 0x3C0, 8)},
         {"\"0x3F1E\"", "4", 0x3F1E, hex_of(r.pal + 0x1E, 2) + "0000"},
-        {"\"0x7FFE\"", "3", 0x7FFE, hex_of(frame_record_sram(r) + 0x1FFE, 2) + "00"},
+        {"\"0x7FFE\"", "3", 0x7FFE, hex_of(r.sram + 0x1FFE, 2) + "00"},
         {"\"0xFE00\"", "256", 0xFE00, hex_of(r.oam, 256)},
-        {"\"0x10000\"", "16", 0x10000, hex_of(frame_record_chr(r), 16)},
+        {"\"0x10000\"", "16", 0x10000, hex_of(r.chr, 16)},
         {"\"0x4000\"", "0", 0x4000, "00"},
-        {"\"0x11FFF\"", "300", 0x11FFF, hex_of(frame_record_chr(r) + 0x1FFF, 1) + std::string(510, '0')},
+        {"\"0x11FFF\"", "300", 0x11FFF, hex_of(r.chr + 0x1FFF, 1) + std::string(510, '0')},
     };
     for (const Case& c : cases) {
         std::string q = R"({"cmd":"read_frame_ram","id":7,"frame":20,"addr":)" + c.addr;
@@ -468,7 +475,7 @@ TEST_F(DebugHistoryTest, ReadFrameRamCoversTheRecordAddressSpace) {
 // documented error, or the empty form for those that do not test for the ring.
 TEST_F(DebugHistoryTest, WithoutARing) {
     record(5, 1);
-    FrameRecord* ring = g_frame_history;
+    FrameSlot* ring = g_frame_history;
     g_frame_history = nullptr;
     g_frame_history_end = 0;
     struct Case {

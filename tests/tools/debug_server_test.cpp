@@ -520,7 +520,7 @@ TEST_F(DebugServerStartup, RingIsReservedWithoutBeingTouched) {
             debug_server_init(port);
             const long grown = resident_kb() - before;
             const bool ok = g_frame_history != nullptr && g_frame_history_end == 0 &&
-                            g_frame_history[kFrameHistorySize - 1].frame == 0 && grown < 64 * 1024;
+                            g_frame_history[kFrameHistorySize - 1].head[0] == 0 && grown < 64 * 1024;
             std::fprintf(stderr, "grown %ld KB\n", grown);
             std::_Exit(ok ? 0 : 1);
         },

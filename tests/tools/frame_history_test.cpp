@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/game_hooks.h"
@@ -42,6 +45,13 @@ protected:
     }
     Machine machine_;
 };
+
+// The record of a held frame, as the debug commands read it.
+FrameRecord held(uint64_t f) {
+    FrameRecord r{};
+    EXPECT_TRUE(frame_history_read(f, &r)) << f;
+    return r;
+}
 
 TEST_F(FrameHistoryTest, RecordHoldsTheMachineStateOfTheFrame) {
     g_frame_count = 2ULL * kFrameHistorySize + 17;
@@ -76,7 +86,7 @@ TEST_F(FrameHistoryTest, RecordHoldsTheMachineStateOfTheFrame) {
     debug_server_record_frame();
     trelk_stack_pop();
 
-    const FrameRecord& r = g_frame_history[17];
+    const FrameRecord r = held(2ULL * kFrameHistorySize + 17);
     EXPECT_EQ(g_frame_history_end, 2ULL * kFrameHistorySize + 18);
     EXPECT_EQ(+r.frame, 2u * kFrameHistorySize + 17);
     EXPECT_EQ(+r.verify_pass, -1);
@@ -110,8 +120,8 @@ TEST_F(FrameHistoryTest, RecordHoldsTheMachineStateOfTheFrame) {
     EXPECT_EQ(r.shift2, 0x5A);
     EXPECT_EQ(r.strobe, 1);
     EXPECT_EQ(std::memcmp(r.ram, g_ram, sizeof r.ram), 0);
-    EXPECT_EQ(std::memcmp(frame_record_sram(r), g_sram, sizeof r.sram), 0);
-    EXPECT_EQ(std::memcmp(frame_record_chr(r), g_chr_ram, sizeof r.chr), 0);
+    EXPECT_EQ(std::memcmp(r.sram, g_sram, sizeof r.sram), 0);
+    EXPECT_EQ(std::memcmp(r.chr, g_chr_ram, sizeof r.chr), 0);
     EXPECT_EQ(std::memcmp(r.nt, g_ppu_nt, sizeof r.nt), 0);
     EXPECT_EQ(std::memcmp(r.pal, g_ppu_pal, sizeof r.pal), 0);
     EXPECT_EQ(std::memcmp(r.oam, g_ppu_oam, sizeof r.oam), 0);
@@ -126,9 +136,9 @@ TEST_F(FrameHistoryTest, RecordHoldsTheMachineStateOfTheFrame) {
 TEST_F(FrameHistoryTest, FrameFieldKeepsTheLow32BitsAndTheSlotFollowsTheFullCount) {
     g_frame_count = (1ULL << 32) + 5;
     debug_server_record_frame();
-    const int slot = static_cast<int>(((1ULL << 32) + 5) % kFrameHistorySize);
-    EXPECT_EQ(+g_frame_history[slot].frame, 5u);
-    EXPECT_NE(debug_server_get_frame_record((1ULL << 32) + 5), nullptr);
+    EXPECT_EQ(+held((1ULL << 32) + 5).frame, 5u);
+    FrameRecord r{};
+    EXPECT_FALSE(frame_history_read(5, &r));  // below the history end, but its slot is elsewhere
 }
 
 TEST_F(FrameHistoryTest, SidecarSpriteXIsCopiedWhenOn) {
@@ -137,86 +147,142 @@ TEST_F(FrameHistoryTest, SidecarSpriteXIsCopiedWhenOn) {
     g_frame_count = 3;
     debug_server_record_frame();
     g_ws_oam_sidecar = 0;
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(+g_frame_history[3].sprite_x[i], 300 + i);
+    const FrameRecord r = held(3);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(+r.sprite_x[i], 300 + i);
 }
 
 TEST_F(FrameHistoryTest, WhichFramesAreStillHeld) {
+    FrameRecord r{};
+    EXPECT_EQ(frame_history_find(0), FrameHeld::kNotInBuffer);  // nothing recorded
     g_frame_count = 5;
     debug_server_record_frame();
     g_frame_count = 10;
     debug_server_record_frame();
-    EXPECT_NE(debug_server_get_frame_record(5), nullptr);
-    EXPECT_NE(debug_server_get_frame_record(10), nullptr);
-    EXPECT_EQ(debug_server_get_frame_record(11), nullptr);  // not recorded yet
-    EXPECT_EQ(debug_server_get_frame_record(7), nullptr);   // in range, slot holds another frame
+    EXPECT_EQ(frame_history_find(5), FrameHeld::kHeld);
+    EXPECT_EQ(frame_history_find(10), FrameHeld::kHeld);
+    EXPECT_EQ(frame_history_find(11), FrameHeld::kNotInBuffer);  // not recorded yet
+    EXPECT_EQ(frame_history_find(7), FrameHeld::kMismatch);      // in range, slot holds another frame
+    EXPECT_FALSE(frame_history_read(7, &r));
+    EXPECT_FALSE(frame_history_read(11, &r));
 
     // The ring wraps: frame 5's slot now holds frame 36,005.
     g_frame_count = kFrameHistorySize + 5;
     debug_server_record_frame();
-    EXPECT_EQ(+g_frame_history[5].frame, static_cast<uint32_t>(kFrameHistorySize + 5));
-    EXPECT_EQ(debug_server_get_frame_record(5), nullptr);
-    EXPECT_NE(debug_server_get_frame_record(10), nullptr);  // the span is now 6 to 36,005
-    ASSERT_NE(debug_server_get_frame_record(kFrameHistorySize + 5), nullptr);
-    EXPECT_EQ(+debug_server_get_frame_record(kFrameHistorySize + 5)->frame,
-              static_cast<uint32_t>(kFrameHistorySize + 5));
+    EXPECT_EQ(frame_history_find(5), FrameHeld::kNotInBuffer);
+    EXPECT_EQ(frame_history_find(10), FrameHeld::kHeld);  // the span is now 6 to 36,005
+    EXPECT_EQ(+held(kFrameHistorySize + 5).frame, static_cast<uint32_t>(kFrameHistorySize + 5));
 
     // A load that moves the count back makes the later records unreachable.
     g_frame_count = 2;
     debug_server_record_frame();
     EXPECT_EQ(g_frame_history_end, 3u);
-    EXPECT_EQ(debug_server_get_frame_record(kFrameHistorySize + 5), nullptr);
-    EXPECT_NE(debug_server_get_frame_record(2), nullptr);
+    EXPECT_EQ(frame_history_find(kFrameHistorySize + 5), FrameHeld::kNotInBuffer);
+    EXPECT_EQ(frame_history_find(2), FrameHeld::kHeld);
+
+    // The read leaves the target alone when the frame is not held.
+    std::memset(&r, 0xA5, sizeof r);
+    EXPECT_FALSE(frame_history_read(3, &r));
+    EXPECT_EQ(r.a, 0xA5);
 }
 
-// SRAM and pattern memory are shared between records that saw the same bytes. A run past
-// one wrap of the ring, with SRAM changing now and then and pattern memory switching back
-// and forth between two contents (and once changed in a single byte), must read in every
-// held record exactly the bytes a plain copy per record would hold; the records' own fields
-// are never written.
-TEST_F(FrameHistoryTest, SharedSramAndPatternCopiesReadAsAPlainCopyPerRecord) {
-    auto fill = [](uint8_t* dst, int version) {
-        for (int i = 0; i < 8192; ++i) dst[i] = static_cast<uint8_t>(i * 7 + version * 13 + (i >> 8));
+// The ring keeps per frame only what is not shared: name tables, SRAM and pattern memory
+// are copies shared by consecutive records that saw the same bytes. A run past one wrap of
+// the ring, in which every part of the machine changes at its own pace (RAM, registers and
+// OAM every frame; name tables, palette, SRAM and pattern memory now and then, pattern
+// memory switching back and forth between two contents and once changing in a single
+// byte), must read back each frame as a plain copy of the machine at that frame, and every
+// record still held at the end must read, byte for byte, as it did when it was recorded.
+TEST_F(FrameHistoryTest, EveryHeldRecordReadsAsAPlainFullCopyOfItsFrame) {
+    auto fill = [](uint8_t* dst, size_t n, int version) {
+        for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + static_cast<size_t>(version) * 13);
+    };
+    // The fields the run changes, taken from a record or, plainly, from the machine.
+    auto changing = [](const FrameRecord& r) {
+        std::string bytes;
+        for (uint8_t b : {r.a, r.x, r.scroll_x, r.buttons1}) bytes.push_back(static_cast<char>(b));
+        for (const auto& [p, n] : {std::pair<const uint8_t*, size_t>{r.ram, sizeof r.ram}, {r.sram, sizeof r.sram},
+                                   {r.chr, sizeof r.chr}, {r.nt, sizeof r.nt}, {r.pal, sizeof r.pal},
+                                   {r.oam, sizeof r.oam}})
+            bytes.append(reinterpret_cast<const char*>(p), n);
+        return bytes;
+    };
+    auto plain = [](FrameRecord* r) {
+        r->a = g_cpu.A;
+        r->x = g_cpu.X;
+        r->scroll_x = g_ppuscroll_x;
+        r->buttons1 = g_controller1_buttons;
+        std::memcpy(r->ram, g_ram, sizeof r->ram);
+        std::memcpy(r->sram, g_sram, sizeof r->sram);
+        std::memcpy(r->chr, g_chr_ram, sizeof r->chr);
+        std::memcpy(r->nt, g_ppu_nt, sizeof r->nt);
+        std::memcpy(r->pal, g_ppu_pal, sizeof r->pal);
+        std::memcpy(r->oam, g_ppu_oam, sizeof r->oam);
+    };
+    // Every byte of a record, as one digest.
+    auto digest = [](const FrameRecord& r) {
+        return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(&r), sizeof r));
     };
     constexpr uint64_t kFirst = 5ULL * kFrameHistorySize;  // a ring already used before
     constexpr int kFrames = kFrameHistorySize + 4000;
-    std::vector<int> sram_version(kFrames), chr_version(kFrames);
+    std::vector<size_t> want(kFrames);
+    std::vector<uint32_t> want_verify(kFrames);
+    auto rec = std::make_unique<FrameRecord>();
+    auto got = std::make_unique<FrameRecord>();
     int sv = 0, cv = 0;
-    fill(g_sram, sv);
-    fill(g_chr_ram, cv);
+    fill(g_sram, 8192, sv);
+    fill(g_chr_ram, 8192, cv);
+    fill(g_ppu_nt, 4096, 0);
+    fill(g_ppu_pal, 32, 0);
     for (int k = 0; k < kFrames; ++k) {
-        if (k % 501 == 0) fill(g_sram, ++sv);
-        if (k % 97 == 0) fill(g_chr_ram, cv = (cv == 1 ? 2 : 1));
-        if (k == 20000) {  // one byte only, kept for one frame
-            g_chr_ram[8191] ^= 0xFF;
-            cv = -1;
-        } else if (k == 20001) {
-            g_chr_ram[8191] ^= 0xFF;
-            cv = chr_version[19999];
+        g_cpu.A = static_cast<uint8_t>(k);
+        g_cpu.X = static_cast<uint8_t>(k >> 8);
+        g_ppuscroll_x = static_cast<uint8_t>(k * 3);
+        g_controller1_buttons = static_cast<uint8_t>(k * 5);
+        g_ram[static_cast<size_t>(k) % 2048] ^= static_cast<uint8_t>(k | 1);
+        g_ppu_oam[static_cast<size_t>(k) % 256] += 1;
+        if (k % 37 == 0) g_ppu_nt[static_cast<size_t>(k * 11) % 4096] ^= 0x5A;
+        if (k % 113 == 0) g_ppu_pal[static_cast<size_t>(k) % 32] += 1;
+        if (k % 501 == 0) fill(g_sram, 8192, ++sv);
+        if (k % 97 == 0) fill(g_chr_ram, 8192, cv = (cv == 1 ? 2 : 1));
+        if (k == 20000 || k == 20001) g_chr_ram[8191] ^= 0xFF;  // one byte, for one frame
+        if (k % 1000 == 999) {
+            const uint32_t word = 0xAB000000u + static_cast<uint32_t>(k);
+            debug_server_set_verify_result(0, 1, &word, 1);
         }
-        sram_version[static_cast<size_t>(k)] = sv;
-        chr_version[static_cast<size_t>(k)] = cv;
         g_frame_count = kFirst + static_cast<uint64_t>(k);
         debug_server_record_frame();
+        plain(rec.get());
+        ASSERT_TRUE(frame_history_read(g_frame_count, got.get())) << k;
+        ASSERT_TRUE(changing(*got) == changing(*rec)) << "frame " << k << " as recorded";
+        want[static_cast<size_t>(k)] = digest(*got);
+        want_verify[static_cast<size_t>(k)] = k % 1000 == 999 ? 0xAB000000u + static_cast<uint32_t>(k) : 0;
     }
-    std::vector<uint8_t> want(8192);
     int checked = 0;
-    for (int k = kFrames - kFrameHistorySize; k < kFrames; ++k) {
-        const FrameRecord* r = debug_server_get_frame_record(kFirst + static_cast<uint64_t>(k));
-        ASSERT_NE(r, nullptr) << k;
-        fill(want.data(), sram_version[static_cast<size_t>(k)]);
-        ASSERT_EQ(std::memcmp(frame_record_sram(*r), want.data(), 8192), 0) << "SRAM of frame " << k;
-        const int c = chr_version[static_cast<size_t>(k)];
-        fill(want.data(), c < 0 ? chr_version[19999] : c);
-        if (c < 0) want[8191] ^= 0xFF;
-        ASSERT_EQ(std::memcmp(frame_record_chr(*r), want.data(), 8192), 0) << "pattern memory of frame " << k;
+    for (int k = 0; k < kFrames; ++k) {
+        const uint64_t f = kFirst + static_cast<uint64_t>(k);
+        const bool wrapped = k < kFrames - kFrameHistorySize;
+        ASSERT_EQ(frame_history_read(f, got.get()), !wrapped) << k;
+        if (wrapped) continue;
+        ASSERT_EQ(+got->frame, static_cast<uint32_t>(f)) << k;
+        ASSERT_EQ(digest(*got), want[static_cast<size_t>(k)]) << "frame " << k << " after the run";
+        ASSERT_EQ(+got->verify_diffs[0], want_verify[static_cast<size_t>(k)]) << k;
+        ASSERT_EQ(+got->verify_pass, want_verify[static_cast<size_t>(k)] ? 0 : -1) << k;
         checked += 1;
     }
     EXPECT_EQ(checked, kFrameHistorySize);
-    const FrameRecord& any = g_frame_history[frame_history_slot(kFirst + 20000)];
-    EXPECT_EQ(std::count(any.sram, any.sram + sizeof any.sram, 0), 8192);
-    EXPECT_EQ(std::count(any.chr, any.chr + sizeof any.chr, 0), 8192);
+
+    // Reading without the shared memories leaves them as they were and fills the rest.
+    std::memset(got.get(), 0xEE, sizeof *got);
+    ASSERT_TRUE(frame_history_read(kFirst + kFrames - 1, got.get(), FrameParts::kNoSharedMemories));
+    EXPECT_EQ(got->a, static_cast<uint8_t>(kFrames - 1));
+    EXPECT_EQ(std::memcmp(got->ram, g_ram, sizeof got->ram), 0);
+    EXPECT_EQ(std::memcmp(got->oam, g_ppu_oam, sizeof got->oam), 0);
+    EXPECT_EQ(std::count(got->sram, got->sram + sizeof got->sram, 0xEE), 8192);
+    EXPECT_EQ(std::count(got->chr, got->chr + sizeof got->chr, 0xEE), 8192);
+    EXPECT_EQ(std::count(got->nt, got->nt + sizeof got->nt, 0xEE), 4096);
     std::memset(g_sram, 0, 8192);
     std::memset(g_chr_ram, 0, 8192);
+    std::memset(g_ppu_nt, 0, 4096);
 }
 
 TEST_F(FrameHistoryTest, PendingVerifyResultGoesIntoTheNextRecordOnly) {
@@ -225,14 +291,14 @@ TEST_F(FrameHistoryTest, PendingVerifyResultGoesIntoTheNextRecordOnly) {
     debug_server_set_verify_result(7, 40, words, 40);
     g_frame_count = 20;
     debug_server_record_frame();
-    const FrameRecord& a = g_frame_history[20];
+    FrameRecord a = held(20);
     EXPECT_EQ(+a.verify_pass, 1);
     EXPECT_EQ(+a.diff_count, 40);
     for (int i = 0; i < kFrameVerifyDiffMax; ++i) EXPECT_EQ(+a.verify_diffs[i], words[i]) << i;
 
     g_frame_count = 21;
     debug_server_record_frame();
-    const FrameRecord& b = g_frame_history[21];
+    const FrameRecord b = held(21);
     EXPECT_EQ(+b.verify_pass, -1);
     EXPECT_EQ(+b.diff_count, 0);
     for (int i = 0; i < kFrameVerifyDiffMax; ++i) EXPECT_EQ(+b.verify_diffs[i], 0u);
@@ -241,20 +307,21 @@ TEST_F(FrameHistoryTest, PendingVerifyResultGoesIntoTheNextRecordOnly) {
     debug_server_set_verify_result(0, 3, nullptr, 3);
     g_frame_count = 20;
     debug_server_record_frame();
+    a = held(20);
     EXPECT_EQ(+a.verify_pass, 0);
     EXPECT_EQ(+a.diff_count, 3);
     for (int i = 0; i < kFrameVerifyDiffMax; ++i) EXPECT_EQ(+a.verify_diffs[i], 0u);
 }
 
 TEST_F(FrameHistoryTest, NothingIsWrittenWithoutARing) {
-    FrameRecord* ring = g_frame_history;
+    FrameSlot* ring = g_frame_history;
     g_frame_history = nullptr;
     g_frame_count = 30;
     g_debug_control.step_count = 1;
     debug_server_record_frame();
     g_frame_history = ring;
     EXPECT_EQ(g_frame_history_end, 0u);
-    EXPECT_NE(+g_frame_history[30].frame, 30u);
+    EXPECT_NE(frame_history_find(30), FrameHeld::kHeld);
     EXPECT_EQ(g_debug_control.step_count, 1);
     EXPECT_EQ(g_debug_pause_flag, 0);
 }
