@@ -9,6 +9,10 @@
 // build before a change, for a side-by-side figure); the state is always taken by this one.
 // A measured run counts only with the history on: one that found the debug port (and so
 // the ring) taken by another program is run again.
+//
+// The world benchmarks run the world cartridge from the busiest save state world_writer
+// takes (every enemy slot in use, and they stay in use): frames per second, and the
+// resident memory at start (the peak of a run that stops one frame after the load).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -39,6 +43,10 @@ struct Run {
 
 fs::path own_program() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "brivantis";
+}
+
+fs::path world_writer() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tests" / "world_writer";
 }
 
 fs::path measured_program() {
@@ -95,6 +103,7 @@ Run run_with_history(const fs::path& dir, const std::vector<std::string>& args) 
 struct Subject {
     fs::path dir, cart, state;
     std::string error;
+    long frame = -2;  // the frame number the state carries; -2 not read yet, -1 unknown
 };
 
 // The scratch directory goes away when the benchmarks end.
@@ -106,7 +115,7 @@ struct ScratchRemoval {
     }
 };
 
-const Subject& subject() {
+Subject& subject() {
     static Subject s = [] {
         Subject s;
         s.dir = fs::temp_directory_path() / ("brivantis_headless_" + std::to_string(getpid()));
@@ -133,23 +142,35 @@ const Subject& subject() {
     return s;
 }
 
-// The frame number the state carries: a one-frame run ends at once and reports it plus one.
-long state_frame(const Subject& s) {
-    static long frame = [&s] {
-        Run r = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke", "1",
-                            "--smoke-output", "first.json"});
-        std::ifstream f(s.dir / "first.json");
-        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        auto at = text.find("\"frames_run\": ");
-        if (r.status != 0 || at == std::string::npos) return -1L;
-        return std::stol(text.substr(at + 14)) - 1;
+Subject& world_subject() {
+    static Subject s = [] {
+        Subject s;
+        s.dir = fs::temp_directory_path() / ("brivantis_world_" + std::to_string(getpid()));
+        fs::create_directories(s.dir);
+        s.cart = s.dir / "world.nes";
+        s.state = s.dir / "states" / "busy.sav";
+        Run r = run(s.dir, {s.cart.string(), (s.dir / "states").string()}, world_writer());
+        if (r.status != 0 || !fs::exists(s.state)) s.error = "world_writer could not take the states";
+        return s;
     }();
-    return frame;
+    static ScratchRemoval removal{s.dir};
+    return s;
+}
+
+// The frame number the state carries: a one-frame run ends at once and reports it plus one.
+long state_frame(Subject& s) {
+    if (s.frame != -2) return s.frame;
+    Run r = run(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke", "1",
+                        "--smoke-output", "first.json"});
+    std::ifstream f(s.dir / "first.json");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto at = text.find("\"frames_run\": ");
+    s.frame = r.status != 0 || at == std::string::npos ? -1 : std::stol(text.substr(at + 14)) - 1;
+    return s.frame;
 }
 
 // Frames per second: two runs of different length, so that start-up does not count.
-void BM_HeadlessStageFps(benchmark::State& state) {
-    const Subject& s = subject();
+void fps_of(benchmark::State& state, Subject& s) {
     const long from = state_frame(s);
     if (!s.error.empty() || from < 0) {
         state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());
@@ -171,11 +192,38 @@ void BM_HeadlessStageFps(benchmark::State& state) {
     }
     state.counters["fps"] = fps;
 }
+
+void BM_HeadlessStageFps(benchmark::State& state) { fps_of(state, subject()); }
 BENCHMARK(BM_HeadlessStageFps)->Arg(22000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessWorldBusyFps(benchmark::State& state) { fps_of(state, world_subject()); }
+BENCHMARK(BM_HeadlessWorldBusyFps)->Arg(22000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Resident memory at start: the peak of a run that loads the state and stops one frame on.
+void BM_HeadlessWorldResidentAtStart(benchmark::State& state) {
+    Subject& s = world_subject();
+    const long from = state_frame(s);
+    if (!s.error.empty() || from < 0) {
+        state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());
+        return;
+    }
+    long kb = 0;
+    for (auto _ : state) {
+        Run r = run_with_history(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                                         std::to_string(from + 1), "--smoke-output", "start.json"});
+        if (r.status != 0) {
+            state.SkipWithError("the program failed, or the debug port stayed busy (no frame history)");
+            return;
+        }
+        kb = r.max_rss_kb;
+    }
+    state.counters["resident_MB"] = static_cast<double>(kb) / 1024.0;
+}
+BENCHMARK(BM_HeadlessWorldResidentAtStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a run that fills every slot of the 36,000-frame history ring.
 void BM_HeadlessResidentAfterHistoryFull(benchmark::State& state) {
-    const Subject& s = subject();
+    Subject& s = subject();
     const long from = state_frame(s);
     if (!s.error.empty() || from < 0) {
         state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());

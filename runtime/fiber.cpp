@@ -193,6 +193,11 @@ void coroutine_scheduler_setjmp() {
 int coroutine_is_active() { return coroutine_active; }
 int coroutine_has_context(int ch) { return ch >= 0 && ch <= 3 ? fiber_live[ch] : 0; }
 int coroutine_get_current_channel() { return fiber_channel; }
+size_t coroutine_stack_in_use() {
+    if (!in_fiber || fiber_channel < 0 || !fiber_stack[fiber_channel]) return 0;
+    const auto top = reinterpret_cast<uintptr_t>(fiber_stack[fiber_channel]) + kFiberStackSize;
+    return top - reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
 void coroutine_get_debug_counters(int* yields, int* resumes, int* starts, uint8_t* ys,
                                   uint8_t* rs) {
     if (yields) *yields = yield_count;

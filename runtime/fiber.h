@@ -1,5 +1,6 @@
 // Task fibers: each task channel of the game's scheduler runs on its own host context.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct SchedTraceEntry {
@@ -20,6 +21,8 @@ void coroutine_yield();
 int coroutine_is_active();
 int coroutine_has_context(int channel);
 int coroutine_get_current_channel();
+// Bytes of the running fiber's host stack in use down to the caller; 0 off the fibers.
+size_t coroutine_stack_in_use();
 void coroutine_get_debug_counters(int* yields, int* resumes, int* starts, uint8_t* last_yield_s,
                                   uint8_t* last_resume_s);
 void coroutine_get_sched_trace(int* count, int* head);
