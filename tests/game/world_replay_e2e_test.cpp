@@ -2,12 +2,16 @@
 // played through the window with real key events (xdotool), so that the program's recorder
 // writes it: the front end into stage 0, then walking, jumping and shooting, with a quick
 // save (F6) taken mid-stage. The recording is then played back as a script from power-on,
-// and its tail from the save state's frame on top of that state; each replay's frames, read
-// back from the debug port's history, must equal the original's: every frame's record (CPU,
-// PPU registers, mapper, input, zero page, game bytes) and, every 100th frame as the smoke
-// report would hash it, the whole RAM and the CRC-32 of the picture the renderer makes of
-// the recorded state. Last, on the running replay, `restore_frame` rewinds to a frame of
-// the run and the frames after it must again be the original's.
+// and its tail from the save's frame on after the state is loaded (LOAD_STATE) into a
+// program that plays stage 0; last, on the running replay, `restore_frame` rewinds to a
+// frame of the run and it runs on. The frames are read back from the debug port's history
+// and checked against the original's: every frame's record (CPU, PPU registers, mapper,
+// input, zero page, game bytes) and, every 100th frame as the smoke report would hash it,
+// the CRC-32 of the picture the renderer makes of the recorded state and the whole RAM.
+// From power-on everything must be equal. After a load or a rewind the game's code is not
+// interrupted by the NMI at the same instruction as before (a state holds the machine, not
+// the code running on it), so there the interrupted registers and the free part of the stack
+// page, where the interrupt frames keep them, are left out.
 // Needs an X server and xdotool (the test command provides the server); skipped without.
 #include <gtest/gtest.h>
 
