@@ -275,12 +275,16 @@ void nes_vblank_callback() {
         log_on_change("$5E_state", g_ram[kIrqScanline]);
         log_on_change("$66_ppuUpd", g_ram[kHookSpawnIndex]);
     }
-    g_ppustatus = static_cast<uint8_t>(
-        (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit | kPpuStatusOverflow)) | kPpuStatusVblank);
+    // A rewind has just put back a frame as it stood after its NMI: that frame is finished
+    // from there (recorded, drawn, counted) without a second NMI over it.
+    const bool rewound = debug_server_take_restored() != 0;
+    if (!rewound)
+        g_ppustatus = static_cast<uint8_t>(
+            (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit | kPpuStatusOverflow)) | kPpuStatusVblank);
     log_on_change("NMI_enable", (g_ppuctrl & kPpuCtrlNmi) ? 1 : 0);
     game_on_frame(g_frame_count);
 
-    frame_run_nmi();
+    if (!rewound) frame_run_nmi();
     if (runtime_get_vblank_depth() > 1) return;  // nested: no picture, no frame counted
 
     debug_server_record_frame(game_post_nmi(g_frame_count));

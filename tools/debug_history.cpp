@@ -116,6 +116,8 @@ struct DiffList {
     }
 };
 
+int s_restored = 0;  // a restore_frame awaits the frame callback
+
 enum RegionMask { kRam = 1, kNt = 2, kPal = 4, kOam = 8 };
 
 // One byte of a record's address space (RAM and mirrors, nametables, palette, SRAM, OAM,
@@ -293,7 +295,14 @@ void cmd_restore_frame(int id, const char* line) {
     std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
     std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
     g_frame_count = f;
+    s_restored = 1;
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(f));
+}
+
+int debug_server_take_restored() {
+    const int r = s_restored;
+    s_restored = 0;
+    return r;
 }
 
 void cmd_frame_diff(int id, const char* line) {

@@ -30,6 +30,10 @@ constexpr int kDebugCmdNameMax = 63;
 void debug_server_init(int port);
 // Accepts a client, receives what has arrived and answers every complete line.
 void debug_server_poll();
+// 1 once after `restore_frame` has put a frame's record back, else 0. The record holds the
+// state that frame had after its NMI, so the frame callback that served the request runs no
+// NMI of its own: the game goes on as it did after the restored frame.
+int debug_server_take_restored();
 // Player-1 override byte, or -1; an override with a frame count is counted down here.
 int debug_server_get_input_override();
 void debug_server_send_line(const char* text);

@@ -19,6 +19,8 @@
 #include "runtime/policy.h"
 #include "tests/host/process_util.h"
 #include "tests/support/harness.h"
+#include "tools/debug_server.h"
+#include "tools/frame_history.h"
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
@@ -191,6 +193,37 @@ TEST_F(FrameCallback, NmiStepKeepsTheInterruptedRegisters) {
     EXPECT_EQ(g_ram[0x1EF], 0);
     EXPECT_EQ(g_ram[0x1EE], 0x80 | 0x20 | 0x01);
     EXPECT_EQ(g_frame_count, 1u);
+}
+
+// A rewind puts back a frame as it stood after its NMI; the callback that served it finishes
+// that frame without running the NMI over it a second time.
+TEST_F(FrameCallback, FrameOfARewindRunsNoSecondNmi) {
+    ASSERT_EQ(frame_history_allocate(), 1);
+    smoke_frames = 1000;
+    backdrop_only_machine();
+    g_cpu.S = 0xF0;
+    g_frame_count = 30;
+    nes_vblank_callback();  // frame 30, its NMI and its record
+    ASSERT_NE(debug_server_get_frame_record(30), nullptr);
+    nes_vblank_callback();  // frame 31
+
+    debug_server_handle_line(R"({"cmd":"restore_frame","id":1,"frame":30})");
+    ASSERT_EQ(g_frame_count, 30u);
+    std::memset(g_ram + 0x1E0, 0x55, 0x20);
+    const std::vector<uint8_t> restored(g_ram, g_ram + 2048);
+    nes_vblank_callback();
+    EXPECT_EQ(g_frame_count, 31u);
+    // No interrupt frame was pushed, and frame 30 is recorded again as it was put back.
+    EXPECT_EQ(std::vector<uint8_t>(g_ram, g_ram + 2048), restored);
+    const FrameRecord* again = debug_server_get_frame_record(30);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(again->ram, again->ram + 2048), restored);
+
+    // The next frame has its NMI again.
+    nes_vblank_callback();
+    EXPECT_EQ(g_frame_count, 32u);
+    EXPECT_EQ(g_ram[0x1F0], 0);
+    EXPECT_EQ(g_ram[0x1EE] & 0x20, 0x20);
 }
 
 TEST_F(FrameCallback, NestedCallFlagsTheGameAndDrawsNothing) {

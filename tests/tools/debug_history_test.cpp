@@ -384,8 +384,12 @@ TEST_F(DebugHistoryTest, RestoreFrameRewindsTheMachine) {
     for (int i = 0; i < 2048; ++i) g_ram[i] = 0;
     record(60, 9);
 
+    debug_server_take_restored();
     EXPECT_EQ(req(R"({"cmd":"restore_frame","id":12,"frame":50})"),
               json({{"id", 12}, {"ok", true}, {"restored_frame", 50}}));
+    // The frame callback learns of the rewind once.
+    EXPECT_EQ(debug_server_take_restored(), 1);
+    EXPECT_EQ(debug_server_take_restored(), 0);
     EXPECT_EQ(g_frame_count, 50u);
     EXPECT_EQ(g_cpu.A, 7);  // record() set A to the seed
     EXPECT_EQ(g_cpu.S, 0xE0);
@@ -430,8 +434,10 @@ TEST_F(DebugHistoryTest, RestoreAndReadFrameRamRefuseSlotsOfOtherFrames) {
         {R"({"cmd":"read_frame_ram","id":3,"frame":2,"addr":"0"})", "frame record mismatch"},
         {R"({"cmd":"read_frame_ram","id":3,"frame":0,"addr":"0"})", "frame record mismatch"},
     };
+    debug_server_take_restored();
     for (const Case& c : cases) expect_error(req(c.request), 3, c.error);
     EXPECT_EQ(g_frame_count, before);  // nothing was restored
+    EXPECT_EQ(debug_server_take_restored(), 0);
 }
 
 TEST_F(DebugHistoryTest, ReadFrameRamCoversTheRecordAddressSpace) {
