@@ -1,0 +1,302 @@
+// The real program on the world cartridge from power-on, driven by input scripts in turbo:
+// through the first menu and the stage-select grid into a stage, the player walking (its
+// position written as its own walk would move it) through the scrolling first room, across
+// the horizontal link, down through the gaps into room 2 and the boss room while the placed
+// objects spawn; in stage 0 a life lost, the restart at the room's restart point, the last
+// life lost, the game-over screen and its continue. The script dumps RAM at marked points
+// (its DUMP_RAM lines) and the test reads the dumps back from the program's output. No run
+// may hit a dispatch miss: the program prints each new one and appends it to
+// dispatch_misses.log in its working directory. Needs an X server (the test command
+// provides one); skipped without.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/ram.h"
+#include "tests/host/process_util.h"
+#include "tests/support/world_cartridge.h"
+
+namespace wc = world_cartridge;
+
+namespace {
+
+bool have_display() { return std::getenv("DISPLAY") != nullptr; }
+
+std::string hex3(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%03X", v & 0x7FF);
+    return b;
+}
+std::string hex2(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02X", v & 0xFF);
+    return b;
+}
+
+std::string write_ram(uint16_t addr, int value) { return "WRITE_RAM8 " + hex3(addr) + " " + hex2(value) + "\n"; }
+// A WAIT_RAM8 gives up after 1800 frames; repeated, it holds the script up to `frames`
+// frames (a satisfied wait passes its repeats at once).
+std::string wait_ram(uint16_t addr, int value, int frames = 1800) {
+    std::string s;
+    for (int n = 0; n < frames; n += 1800) s += "WAIT_RAM8 " + hex3(addr) + " " + hex2(value) + "\n";
+    return s;
+}
+std::string press(const std::string& button, int gap = 4) {
+    return "HOLD " + button + "\nWAIT 3\nRELEASE " + button + "\nWAIT " + std::to_string(gap) + "\n";
+}
+
+// A marked dump, read back by name: the zero page, the menus' cursor sprite, the object
+// table's flags and types and the player's position.
+std::string mark(const std::string& name) {
+    return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 200 04\nDUMP_RAM 300 40\nDUMP_RAM 360 01\nDUMP_RAM 380 01\n" +
+           "DUMP_RAM 3C0 01\n";
+}
+// The objects' flags and types only, under the mark "objects".
+std::string object_sample() { return "LOG @objects\nDUMP_RAM 300 40\n"; }
+// `frames` frames (in steps of 8) with the player's life kept full (standing in for a player
+// who dodges) and the enemy slots sampled each step.
+std::string keep_alive(int frames) {
+    std::string s;
+    for (int n = 0; n < frames; n += 8) s += write_ram(weapon_energy, 0x9C) + object_sample() + "WAIT 8\n";
+    return s;
+}
+// The player moved from 16-bit x `from` to `to` by 2 pixels a frame, its position written as
+// its own walk would move it, its life kept full, the enemy slots sampled every 8 frames.
+std::string walk(int from, int to) {
+    std::string s;
+    const int step = to > from ? 2 : -2;
+    for (int x = from, n = 0; step > 0 ? x < to : x > to; ++n) {
+        x += step;
+        s += write_ram(obj_x, x & 0xFF) + write_ram(obj_x_screen, x >> 8) + write_ram(weapon_energy, 0x9C);
+        if (n % 8 == 0) s += object_sample();
+        s += "WAIT 2\n";  // the next command one frame later
+    }
+    return s;
+}
+
+// Power-on to the start of a stage's first life: Start on the first menu once its cursor is
+// up and faded in; on the grid, once its loop runs, the moves from the centre (stage 0) to
+// the stage's position (up for stage 2, up and left for stage 1), then Start; then the
+// entrance plays.
+std::string to_stage(int target = 0) {
+    std::string s = "WAIT_RAM8 200 97\nWAIT 20\n" + press("START") + "WAIT_RAM8 0F8 07\nWAIT 40\n";
+    if (target != 0) s += press("UP", 6);
+    if (target == 1) s += press("LEFT", 6);
+    return s + press("START") + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n";
+}
+
+// RAM as the marked dumps saw it; -1 for bytes a dump did not cover.
+struct Snap {
+    std::string name;
+    std::array<int, 0x800> ram;
+    Snap() { ram.fill(-1); }
+    int operator[](uint16_t a) const { return ram[a & 0x7FF]; }
+};
+
+struct WorldRun {
+    RunResult result;
+    std::string misses_log;  // dispatch_misses.log, empty when none was written
+    std::vector<Snap> snaps;
+    // The first snap of that name; nullptr when none.
+    const Snap* find(const std::string& name) const {
+        for (const Snap& s : snaps)
+            if (s.name == name) return &s;
+        return nullptr;
+    }
+    // What went wrong in the script (timed-out waits, failed assertions) and every miss.
+    std::string faults() const {
+        std::string f;
+        std::istringstream in(result.err + result.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("TIMEOUT") != std::string::npos || line.find("ASSERT FAIL") != std::string::npos ||
+                line.find("[Dispatch]") != std::string::npos)
+                f += line + "\n";
+        return f + misses_log;
+    }
+};
+
+// The snaps of the program's output: "[Script] @name" starts one, the DUMP_RAM rows after it
+// fill it in.
+std::vector<Snap> parse_snaps(const std::string& out) {
+    std::vector<Snap> snaps;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[Script] @", 0) == 0) {
+            snaps.emplace_back();
+            snaps.back().name = line.substr(10);
+            continue;
+        }
+        unsigned addr = 0;
+        int used = 0;
+        if (snaps.empty() || std::sscanf(line.c_str(), "  $%3x:%n", &addr, &used) != 1 || used == 0) continue;
+        std::istringstream bytes(line.substr(static_cast<size_t>(used)));
+        for (unsigned b; bytes >> std::hex >> b; ++addr)
+            if (addr < 0x800) snaps.back().ram[addr] = static_cast<int>(b);
+    }
+    return snaps;
+}
+
+// Runs the program on the world cartridge with the script `body` in turbo; the script's end
+// ends the program.
+WorldRun run_world(const std::string& tag, const std::string& body, double seconds) {
+    static const CartridgeBuilder cart = wc::make();
+    ScratchDir dir(tag);
+    const std::string cart_path = cart.write((dir / "world.nes").string());
+    write_text(dir / "script.txt", "TURBO ON\n" + body + "EXIT 0\n");
+    WorldRun r;
+    r.result = run_program(dir.path(), {cart_path, "--script", "script.txt"}, {"SDL_AUDIODRIVER=dummy"}, seconds);
+    r.misses_log = read_text(dir / "dispatch_misses.log");
+    r.snaps = parse_snaps(r.result.out);
+    return r;
+}
+
+// The object types in enemy slots (16-31) in use at any "objects" sample.
+std::set<int> types_seen(const WorldRun& r, size_t from = 0, size_t to = SIZE_MAX) {
+    std::set<int> seen;
+    for (size_t i = from; i < r.snaps.size() && i < to; ++i) {
+        const Snap& s = r.snaps[i];
+        for (int slot = 16; slot < 32; ++slot)
+            if (s[static_cast<uint16_t>(obj_flags + slot)] >= 0x80) seen.insert(s[static_cast<uint16_t>(obj_type + slot)]);
+    }
+    return seen;
+}
+
+size_t index_of(const WorldRun& r, const std::string& name) {
+    for (size_t i = 0; i < r.snaps.size(); ++i)
+        if (r.snaps[i].name == name) return i;
+    return SIZE_MAX;
+}
+
+std::string listed(const std::set<int>& types) {
+    std::string s;
+    for (int t : types) s += " $" + hex2(static_cast<unsigned>(t));
+    return s;
+}
+
+// ---- stage 0 through its rooms ------------------------------------------------------------
+
+std::string rooms_script(int target) {
+    std::string s = to_stage(target) + mark("start");
+    // Right through room 0 to its end, where the link hands over to room 1 (the transition
+    // moves the player itself); on through room 1 to the gap at its end, where the player
+    // drops into room 2.
+    s += walk(0x080, wc::kRoom0LastScreen << 8 | 0xF8) + wait_ram(room_index, 1) + mark("room1") + keep_alive(120);
+    s += mark("room1_walk") + walk(wc::kRoom1FirstScreen << 8 | 0x18, wc::kRoom1LastScreen << 8 | 0xD0) +
+         wait_ram(room_index, 2) + mark("room2") + keep_alive(120);
+    // Left across room 2 to the gap at its left end, down into the boss room.
+    s += walk(wc::kRoom2Screen << 8 | 0xD0, wc::kRoom2Screen << 8 | 0x10) + wait_ram(room_index, 3) +
+         mark("boss_room") + keep_alive(600) + mark("end");
+    return s;
+}
+
+class WorldRooms : public ::testing::TestWithParam<int> {};
+
+TEST_P(WorldRooms, FromPowerOnThroughEveryRoomSpawnsEveryPlacedTypeWithoutAMiss) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    const int target = GetParam();
+    const WorldRun r = run_world("world_rooms", rooms_script(target), 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+
+    const Snap* start = r.find("start");
+    const Snap* room1 = r.find("room1");
+    const Snap* room1_walk = r.find("room1_walk");
+    const Snap* room2 = r.find("room2");
+    const Snap* boss = r.find("boss_room");
+    const Snap* end = r.find("end");
+    ASSERT_TRUE(start && room1 && room1_walk && room2 && boss && end) << r.result.err.substr(0, 3000);
+
+    // The stage of the grid's position, its own music, the life started in room 0.
+    EXPECT_EQ((*start)[stage], target);
+    EXPECT_EQ((*start)[music_id], wc::stage_music(target));
+    EXPECT_EQ((*start)[room_index], 0);
+    EXPECT_EQ((*start)[camera_screen], 0);
+    // Room 0 scrolled to its last screen before the link; room 1 shown from its first screen,
+    // scrolled on to its last; rooms 2 and 3 one screen each, reached downwards.
+    EXPECT_EQ((*room1)[room_index], 1);
+    EXPECT_EQ((*room1_walk)[camera_screen], wc::kRoom1FirstScreen);
+    EXPECT_EQ((*room2)[room_index], 2);
+    EXPECT_EQ((*room2)[camera_screen], wc::kRoom2Screen);
+    EXPECT_EQ((*boss)[room_index], wc::kBossRoom);
+    EXPECT_EQ((*boss)[camera_screen], wc::kBossScreen);
+    EXPECT_EQ((*end)[scroll_y], 0) << "the downward scroll ends on the room";
+    // The same stage and life all the way.
+    EXPECT_EQ((*end)[stage], target);
+    EXPECT_EQ((*end)[room_index], wc::kBossRoom);
+    EXPECT_EQ((*end)[death_done], 0);
+    EXPECT_EQ((*end)[lives], (*start)[lives]);
+
+    // Every type placed on screens 1-6 ran in an enemy slot on the way, the boss in its room.
+    const std::set<int> before_boss = types_seen(r, 0, index_of(r, "boss_room"));
+    const std::set<int> in_boss_room = types_seen(r, index_of(r, "boss_room"));
+    for (const wc::Placement& p : wc::placements(target)) {
+        if (p.screen == wc::kBossScreen)
+            EXPECT_TRUE(in_boss_room.count(p.type)) << "boss $" << hex2(p.type) << "; seen:" << listed(in_boss_room);
+        else
+            EXPECT_TRUE(before_boss.count(p.type)) << "type $" << hex2(p.type) << " of screen " << int(p.screen)
+                                                   << "; seen:" << listed(before_boss);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, WorldRooms, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Stage" + std::to_string(i.param); });
+
+// ---- lives: a lost life, the last one, the continue --------------------------------------
+
+// The player's life taken by a lethal hit: the hurt code hands the death state over through
+// pending_player_state, which the stage loop applies at its next pass.
+std::string lethal_hit() { return write_ram(weapon_energy, 0) + write_ram(pending_player_state, 0x0E); }
+
+std::string lives_script() {
+    std::string s = to_stage() + walk(0x080, 0x1C0) + mark("first_life");
+    // The death sequence, then the life starts again at the room's restart point.
+    s += lethal_hit() + wait_ram(player_state, 0x0E) + "WAIT 2\n" + mark("dying");
+    s += wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("restarted");
+    // The last life lost: the game-over screen, its lower item continues.
+    s += write_ram(lives, 0) + lethal_hit() + wait_ram(player_state, 0x0E) + wait_ram(0x200, 0xB7, 3600) +
+         "WAIT 5\n" + mark("game_over") + press("DOWN") + press("START");
+    s += wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("continued");
+    return s;
+}
+
+TEST(WorldE2E, LostLifeRestartsAtTheRestartPointAndTheLastOneEndsInGameOverAndAContinue) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    const WorldRun r = run_world("world_lives", lives_script(), 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* first = r.find("first_life");
+    const Snap* dying = r.find("dying");
+    const Snap* restarted = r.find("restarted");
+    const Snap* over = r.find("game_over");
+    const Snap* continued = r.find("continued");
+    ASSERT_TRUE(first && dying && restarted && over && continued) << r.result.err.substr(0, 3000);
+
+    // Walked on into screen 1 of room 0, then killed there.
+    EXPECT_EQ((*first)[obj_x_screen], 1);
+    const int lives0 = (*first)[lives];
+    ASSERT_GT(lives0, 0);
+    EXPECT_EQ((*dying)[player_state], 0x0E);
+    // One life off; the new life starts at room 0's restart point (screen 0) with a full meter.
+    EXPECT_EQ((*restarted)[lives], lives0 - 1);
+    EXPECT_EQ((*restarted)[stage], 0);
+    EXPECT_EQ((*restarted)[room_index], 0);
+    EXPECT_EQ((*restarted)[camera_screen], 0);
+    EXPECT_EQ((*restarted)[weapon_energy], 0x9C);
+    EXPECT_EQ((*restarted)[death_done], 0);
+    // None left: the game-over screen; its continue starts stage 0 again with two lives.
+    EXPECT_EQ((*over)[0x200], 0xB7) << "the game-over screen's cursor on its upper item";
+    EXPECT_EQ((*continued)[lives], 2);
+    EXPECT_EQ((*continued)[stage], 0);
+    EXPECT_EQ((*continued)[room_index], 0);
+    EXPECT_EQ((*continued)[weapon_energy], 0x9C);
+}
+
+}  // namespace
