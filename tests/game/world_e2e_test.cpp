@@ -3,7 +3,9 @@
 // position written as its own walk would move it) through the scrolling first room, across
 // the horizontal link, down through the gaps into room 2 and the boss room while the placed
 // objects spawn; in stage 0 a life lost, the restart at the room's restart point, the last
-// life lost, the game-over screen and its continue. The script dumps RAM at marked points
+// life lost, the game-over screen and its continue; the stage ended for the fortress into
+// the map scene, and with six fortress stages cleared into the final sequence's gallery and
+// the credits. The script dumps RAM at marked points
 // (its DUMP_RAM lines) and the test reads the dumps back from the program's output. No run
 // may hit a dispatch miss: the program prints each new one and appends it to
 // dispatch_misses.log in its working directory. Needs an X server (the test command
@@ -22,6 +24,7 @@
 
 #include "game/ram.h"
 #include "tests/host/process_util.h"
+#include "tests/support/scene_cartridge.h"
 #include "tests/support/world_cartridge.h"
 
 namespace wc = world_cartridge;
@@ -42,22 +45,25 @@ std::string hex2(unsigned v) {
 }
 
 std::string write_ram(uint16_t addr, int value) { return "WRITE_RAM8 " + hex3(addr) + " " + hex2(value) + "\n"; }
-// A WAIT_RAM8 gives up after 1800 frames; repeated, it holds the script up to `frames`
-// frames (a satisfied wait passes its repeats at once).
+// A WAIT_RAM8 gives up after 1800 frames and the script goes on; repeated, it holds the
+// script up to `frames` frames (a satisfied wait passes its repeats at once). The assertion
+// after it reports a wait that was never met.
 std::string wait_ram(uint16_t addr, int value, int frames = 1800) {
+    const std::string what = hex3(addr) + " " + hex2(value);
     std::string s;
-    for (int n = 0; n < frames; n += 1800) s += "WAIT_RAM8 " + hex3(addr) + " " + hex2(value) + "\n";
-    return s;
+    for (int n = 0; n < frames; n += 1800) s += "WAIT_RAM8 " + what + "\n";
+    return s + "ASSERT_RAM8 " + what + " waited for\n";
 }
 std::string press(const std::string& button, int gap = 4) {
     return "HOLD " + button + "\nWAIT 3\nRELEASE " + button + "\nWAIT " + std::to_string(gap) + "\n";
 }
 
 // A marked dump, read back by name: the zero page, the menus' cursor sprite, the object
-// table's flags and types and the player's position.
+// table's flags and types, the player's position and the first slot's work byte and
+// animation (the scenes' objects).
 std::string mark(const std::string& name) {
     return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 200 04\nDUMP_RAM 300 40\nDUMP_RAM 360 01\nDUMP_RAM 380 01\n" +
-           "DUMP_RAM 3C0 01\n";
+           "DUMP_RAM 3C0 01\nDUMP_RAM 500 01\nDUMP_RAM 5C0 01\n";
 }
 // The objects' flags and types only, under the mark "objects".
 std::string object_sample() { return "LOG @objects\nDUMP_RAM 300 40\n"; }
@@ -111,13 +117,13 @@ struct WorldRun {
             if (s.name == name) return &s;
         return nullptr;
     }
-    // What went wrong in the script (timed-out waits, failed assertions) and every miss.
+    // What went wrong in the script (failed assertions, waits never met among them) and
+    // every dispatch miss.
     std::string faults() const {
         std::string f;
         std::istringstream in(result.err + result.out);
         for (std::string line; std::getline(in, line);)
-            if (line.find("TIMEOUT") != std::string::npos || line.find("ASSERT FAIL") != std::string::npos ||
-                line.find("[Dispatch]") != std::string::npos)
+            if (line.find("ASSERT FAIL") != std::string::npos || line.find("[Dispatch]") != std::string::npos)
                 f += line + "\n";
         return f + misses_log;
     }
@@ -297,6 +303,57 @@ TEST(WorldE2E, LostLifeRestartsAtTheRestartPointAndTheLastOneEndsInGameOverAndAC
     EXPECT_EQ((*continued)[stage], 0);
     EXPECT_EQ((*continued)[room_index], 0);
     EXPECT_EQ((*continued)[weapon_energy], 0x9C);
+}
+
+// ---- after the stage: the fortress map, the final sequence and the credits -----------------
+
+// The stage ended as the running stage ends it on the way to the fortress: the progress of
+// fortress stages cleared and the exit reason, which the stage loop tests at the end of its
+// pass.
+std::string end_stage(int progress) { return to_stage() + mark("stage") + scene_cartridge::script_end_stage(progress); }
+
+TEST(WorldE2E, StageEndedForTheFortressShowsTheMapWithTheClearedSegments) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    constexpr int kProgress = 3;
+    // The map's stage drawn, its marker object up after the fade-in, a few frames of the map.
+    const std::string s = end_stage(kProgress) + wait_ram(stage, 0x16, 3600) + wait_ram(obj_anim, 0x7B, 3600) +
+                          "WAIT 68\n" + mark("map");
+    const WorldRun r = run_world("world_map", s, 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* in_stage = r.find("stage");
+    const Snap* map = r.find("map");
+    ASSERT_TRUE(in_stage && map) << r.result.err.substr(0, 3000);
+    EXPECT_EQ((*in_stage)[stage], 0);
+    EXPECT_EQ((*map)[stage], 0x16) << "the map scene's stage";
+    EXPECT_EQ((*map)[stage_exit_reason], 0) << "the exit reason consumed";
+    EXPECT_EQ((*map)[fortress_progress], kProgress);
+    EXPECT_EQ((*map)[obj_work_a], kProgress) << "the covered segments counted";
+    EXPECT_EQ((*map)[obj_anim], 0x7B);
+    EXPECT_GE((*map)[oam_index], 0xC8) << "the objects are drawn after the map's sprites";
+}
+
+TEST(WorldE2E, SixFortressStagesClearedPlayTheFinalSequenceIntoTheCredits) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    // The gallery's raster effect with its first picture up, then the credits' bank applied
+    // and six of their lines written.
+    const std::string s = end_stage(scene_cartridge::kFinalProgress) + wait_ram(screen_mode, 0x0F, 9000) +
+                          wait_ram(obj_work_a, 0xA0, 1800) + "WAIT 30\n" + mark("gallery") +
+                          wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800) + "WAIT 40\n" +
+                          mark("credits");
+    const WorldRun r = run_world("world_final", s, 180);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* gallery = r.find("gallery");
+    const Snap* credits = r.find("credits");
+    ASSERT_TRUE(gallery && credits) << r.result.err.substr(0, 3000);
+    EXPECT_EQ((*gallery)[screen_mode], 0x0F);
+    EXPECT_EQ((*gallery)[irq_scanline], 0x40);
+    EXPECT_GT((*gallery)[obj_work_a], 0);
+    EXPECT_LT((*gallery)[obj_work_a], 0xA0) << "a picture up";
+    EXPECT_EQ((*credits)[prg_r7], 0x0F) << "the credits' bank";
+    EXPECT_GE((*credits)[text_index], 6) << "lines written";
+    EXPECT_GE((*credits)[oam_index], 0x30) << "the drifting sprites drawn";
 }
 
 }  // namespace
