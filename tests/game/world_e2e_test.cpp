@@ -5,11 +5,11 @@
 // objects spawn; in stage 0 a life lost, the restart at the room's restart point, the last
 // life lost, the game-over screen and its continue; the stage ended for the fortress into
 // the map scene, and with six fortress stages cleared into the final sequence's gallery and
-// the credits. The script dumps RAM at marked points
-// (its DUMP_RAM lines) and the test reads the dumps back from the program's output. No run
-// may hit a dispatch miss: the program prints each new one and appends it to
-// dispatch_misses.log in its working directory. Needs an X server (the test command
-// provides one); skipped without.
+// the credits; a password entered, accepted, and its phase's stage started. The script
+// dumps RAM at marked points (its DUMP_RAM lines) and the test reads the dumps back from the
+// program's output. No run may hit a dispatch miss: the program prints each new one and
+// appends it to dispatch_misses.log in its working directory. Needs an X server (the test
+// command provides one); skipped without.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,11 +58,11 @@ std::string press(const std::string& button, int gap = 4) {
     return "HOLD " + button + "\nWAIT 3\nRELEASE " + button + "\nWAIT " + std::to_string(gap) + "\n";
 }
 
-// A marked dump, read back by name: the zero page, the menus' cursor sprite, the object
-// table's flags and types, the player's position and the first slot's work byte and
-// animation (the scenes' objects).
+// A marked dump, read back by name: the zero page, the password grid, the menus' cursor
+// sprite, the object table's flags and types, the player's position and the first slot's
+// work byte and animation (the scenes' objects).
 std::string mark(const std::string& name) {
-    return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 200 04\nDUMP_RAM 300 40\nDUMP_RAM 360 01\nDUMP_RAM 380 01\n" +
+    return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 150 30\nDUMP_RAM 200 04\nDUMP_RAM 300 40\nDUMP_RAM 360 01\nDUMP_RAM 380 01\n" +
            "DUMP_RAM 3C0 01\nDUMP_RAM 500 01\nDUMP_RAM 5C0 01\n";
 }
 // The objects' flags and types only, under the mark "objects".
@@ -354,6 +354,56 @@ TEST(WorldE2E, SixFortressStagesClearedPlayTheFinalSequenceIntoTheCredits) {
     EXPECT_EQ((*credits)[prg_r7], 0x0F) << "the credits' bank";
     EXPECT_GE((*credits)[text_index], 6) << "lines written";
     EXPECT_GE((*credits)[oam_index], 0x30) << "the drifting sprites drawn";
+}
+
+// ---- a password ---------------------------------------------------------------------------
+
+// The first menu's lower item slides to the second menu, whose lower item opens the password
+// entry. There the kind-1 button is taken and five cells are marked (2, 9, 15, then 12 and
+// 23: the four weapon pairs of value 3 and one tank), and the end button checks the grid.
+// The accepted password slides on to the grid of phase 9, whose top-left position starts
+// stage 9.
+std::string password_script() {
+    std::string s = "WAIT_RAM8 200 97\nWAIT 20\n" + press("DOWN") + press("START");
+    s += "WAIT_RAM8 200 B7\nWAIT 5\n" + press("DOWN") + press("START") + "WAIT 20\n";
+    s += press("RIGHT") + press("A");                   // the kind-1 button; the cursor on cell 0
+    s += press("RIGHT") + press("RIGHT") + press("A");  // cell 2
+    s += press("DOWN") + press("RIGHT") + press("A");                  // cell 9
+    s += press("DOWN") + press("A");                                   // cell 15
+    s += press("LEFT") + press("LEFT") + press("LEFT") + press("A");   // cell 12
+    s += press("DOWN") + press("LEFT") + press("A");                   // cell 23 (column 0 wraps)
+    s += press("B") + press("DOWN") + mark("entered") + press("A");    // the end button
+    s += wait_ram(progress_flags, 9) + mark("accepted") + wait_ram(tmp_13, 3) + "WAIT 10\n";
+    s += press("UP") + press("LEFT") + press("A");
+    return s + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("stage");
+}
+
+TEST(WorldE2E, PasswordEnteredIsAcceptedAndItsPhaseStartsItsStage) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    const WorldRun r = run_world("world_password", password_script(), 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* entered = r.find("entered");
+    const Snap* accepted = r.find("accepted");
+    const Snap* in_stage = r.find("stage");
+    ASSERT_TRUE(entered && accepted && in_stage) << r.result.err.substr(0, 3000);
+    // The grid as entered: the five cells marked with kind 1, no other.
+    for (int c = 0; c < 36; ++c) {
+        const bool marked = c == 2 || c == 9 || c == 12 || c == 15 || c == 23;
+        EXPECT_EQ((*entered)[static_cast<uint16_t>(password_grid + c)], marked ? 0xF1 : 0x00) << "cell " << c;
+    }
+    // Phase 9 from progress $3A, two tanks, weapons 1-10 filled, 11 not.
+    EXPECT_EQ((*accepted)[progress_flags], 9);
+    EXPECT_EQ((*accepted)[progress_count], 0x3A);
+    EXPECT_EQ((*accepted)[energy_tanks], 2);
+    for (int w = 1; w <= 10; ++w) EXPECT_EQ((*accepted)[static_cast<uint16_t>(weapon_energy + w)], 0x9C) << w;
+    EXPECT_NE((*accepted)[static_cast<uint16_t>(weapon_energy + 11)], 0x9C);
+    // The stage of the phase's top-left position runs with the password's state.
+    EXPECT_EQ((*in_stage)[stage], 9);
+    EXPECT_EQ((*in_stage)[progress_flags], 9);
+    EXPECT_EQ((*in_stage)[progress_count], 0x3A);
+    EXPECT_EQ((*in_stage)[energy_tanks], 2);
+    EXPECT_EQ((*in_stage)[room_index], 0);
 }
 
 }  // namespace
