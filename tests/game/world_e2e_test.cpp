@@ -5,8 +5,9 @@
 // objects spawn; in stage 0 a life lost, the restart at the room's restart point, the last
 // life lost, the game-over screen and its continue; the stage ended for the fortress into
 // the map scene, and with six fortress stages cleared into the final sequence's gallery and
-// the credits; a password entered, accepted, and its phase's stage started. The script
-// dumps RAM at marked points (its DUMP_RAM lines) and the test reads the dumps back from the
+// the credits; a password entered, accepted, and its phase's stage started; stage 1's boss
+// gone as its defeat leaves it, the stage clear and the weapon award. The script dumps RAM
+// at marked points (its DUMP_RAM lines) and the test reads the dumps back from the
 // program's output. No run may hit a dispatch miss: the program prints each new one and
 // appends it to dispatch_misses.log in its working directory. Needs an X server (the test
 // command provides one); skipped without.
@@ -189,7 +190,8 @@ std::string listed(const std::set<int>& types) {
 
 // ---- stage 0 through its rooms ------------------------------------------------------------
 
-std::string rooms_script(int target) {
+// From power-on to `boss_frames` frames into the boss room of stage `target`.
+std::string rooms_script(int target, int boss_frames = 600) {
     std::string s = to_stage(target) + mark("start");
     // Right through room 0 to its end, where the link hands over to room 1 (the transition
     // moves the player itself); on through room 1 to the gap at its end, where the player
@@ -199,7 +201,7 @@ std::string rooms_script(int target) {
          wait_ram(room_index, 2) + mark("room2") + keep_alive(120);
     // Left across room 2 to the gap at its left end, down into the boss room.
     s += walk(wc::kRoom2Screen << 8 | 0xD0, wc::kRoom2Screen << 8 | 0x10) + wait_ram(room_index, 3) +
-         mark("boss_room") + keep_alive(600) + mark("end");
+         mark("boss_room") + keep_alive(boss_frames) + mark("end");
     return s;
 }
 
@@ -404,6 +406,37 @@ TEST(WorldE2E, PasswordEnteredIsAcceptedAndItsPhaseStartsItsStage) {
     EXPECT_EQ((*in_stage)[progress_count], 0x3A);
     EXPECT_EQ((*in_stage)[energy_tanks], 2);
     EXPECT_EQ((*in_stage)[room_index], 0);
+}
+
+// ---- the boss beaten: stage clear and the weapon award --------------------------------------
+
+TEST(WorldE2E, BossBeatenInStageOneClearsTheStageAndAwardsTheWeapon) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    constexpr uint16_t kBossSlot = 31;  // where the boss room's placement spawns
+    // The boss gone as its defeat leaves it: its slot freed and the stage-clear state handed
+    // to the player. The clear waits for the enemy slots to empty, plays its music, then the
+    // bursts and the award.
+    std::string s = rooms_script(1, 300) + write_ram(obj_flags + kBossSlot, 0) + write_ram(pending_player_state, 0x0C);
+    s += wait_ram(player_state, 0x0C) + mark("clear") + wait_ram(obj_work_a, 0x04, 3600) + mark("award");
+    s += wait_ram(player_state, 0x0D, 3600) + mark("after_award");
+    const WorldRun r = run_world("world_clear", s, 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* boss = r.find("end");
+    const Snap* clear = r.find("clear");
+    const Snap* award = r.find("award");
+    const Snap* after = r.find("after_award");
+    ASSERT_TRUE(boss && clear && award && after) << r.result.err.substr(0, 3000);
+    EXPECT_EQ((*boss)[room_index], wc::kBossRoom);
+    EXPECT_EQ((*boss)[static_cast<uint16_t>(obj_type + kBossSlot)], 0xD2) << "the hopping boss in its slot";
+    EXPECT_EQ((*clear)[player_state], 0x0C);
+    // The stage-clear music, the three bursts done and the award reached; the award over,
+    // the player leaves the stage (state $0D) with its stage still set.
+    EXPECT_EQ((*award)[music_id], 0x38);
+    EXPECT_EQ((*award)[obj_work_a], 0x04);
+    EXPECT_EQ((*after)[player_state], 0x0D);
+    EXPECT_EQ((*after)[stage], 1);
+    EXPECT_EQ((*after)[death_done], 0);
 }
 
 }  // namespace
