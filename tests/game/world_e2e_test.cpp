@@ -17,11 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/ram.h"
 #include "tests/host/process_util.h"
@@ -151,17 +154,21 @@ std::vector<Snap> parse_snaps(const std::string& out) {
     return snaps;
 }
 
-// Runs the program on the world cartridge with the script `body` in turbo; the script's end
-// ends the program.
-WorldRun run_world(const std::string& tag, const std::string& body, double seconds) {
+// Runs the program on the world cartridge with the script `body` in turbo ("@DIR@" stands for
+// the scratch directory); the script's end ends the program. `after`, when given, runs
+// while the scratch directory and the cartridge file still exist.
+WorldRun run_world(const std::string& tag, std::string body, double seconds,
+                   const std::function<void(const ScratchDir&, const std::string&)>& after = nullptr) {
     static const CartridgeBuilder cart = wc::make();
     ScratchDir dir(tag);
     const std::string cart_path = cart.write((dir / "world.nes").string());
+    for (size_t at; (at = body.find("@DIR@")) != std::string::npos;) body.replace(at, 5, dir.path().string());
     write_text(dir / "script.txt", "TURBO ON\n" + body + "EXIT 0\n");
     WorldRun r;
     r.result = run_program(dir.path(), {cart_path, "--script", "script.txt"}, {"SDL_AUDIODRIVER=dummy"}, seconds);
     r.misses_log = read_text(dir / "dispatch_misses.log");
     r.snaps = parse_snaps(r.result.out);
+    if (after) after(dir, cart_path);
     return r;
 }
 
@@ -335,15 +342,32 @@ TEST(WorldE2E, StageEndedForTheFortressShowsTheMapWithTheClearedSegments) {
     EXPECT_GE((*map)[oam_index], 0xC8) << "the objects are drawn after the map's sprites";
 }
 
+// Smoke mode from a save state: `frames` frames (counted on from the frame the state carries)
+// with no input; the report's dispatch misses and frame hashes.
+nlohmann::json smoke_from(const ScratchDir& dir, const std::string& cart, const std::string& state, int frames,
+                          const std::string& out) {
+    const RunResult r = run_program(dir.path(),
+                                    {cart, "--loadstate", state, "--smoke", std::to_string(frames), "--smoke-output", out},
+                                    {"SDL_AUDIODRIVER=dummy"}, 120);
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    return nlohmann::json::parse(read_text(dir / out), nullptr, false);
+}
+
 TEST(WorldE2E, SixFortressStagesClearedPlayTheFinalSequenceIntoTheCredits) {
     if (!have_display()) GTEST_SKIP() << "no X server";
     // The gallery's raster effect with its first picture up, then the credits' bank applied
-    // and six of their lines written.
-    const std::string s = end_stage(scene_cartridge::kFinalProgress) + wait_ram(screen_mode, 0x0F, 9000) +
-                          wait_ram(obj_work_a, 0xA0, 1800) + "WAIT 30\n" + mark("gallery") +
-                          wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800) + "WAIT 40\n" +
-                          mark("credits");
-    const WorldRun r = run_world("world_final", s, 180);
+    // and six of their lines written. A save state as the stage ends for the final sequence.
+    const std::string s = end_stage(scene_cartridge::kFinalProgress) + "SAVE_STATE @DIR@/final.sav\n" +
+                          wait_ram(screen_mode, 0x0F, 9000) + wait_ram(obj_work_a, 0xA0, 1800) + "WAIT 30\n" +
+                          mark("gallery") + wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800) +
+                          "WAIT 40\n" + mark("credits");
+    // Smoke mode from the save state, twice: no misses, the same hashes. (A state holds the
+    // machine, not the task fibers: the load puts it under the fibers of the power-on.)
+    nlohmann::json smoke1, smoke2;
+    const WorldRun r = run_world("world_final", s, 180, [&](const ScratchDir& dir, const std::string& cart) {
+        smoke1 = smoke_from(dir, cart, "final.sav", 9000, "smoke1.json");
+        smoke2 = smoke_from(dir, cart, "final.sav", 9000, "smoke2.json");
+    });
     ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
     EXPECT_EQ(r.faults(), "");
     const Snap* gallery = r.find("gallery");
@@ -356,6 +380,12 @@ TEST(WorldE2E, SixFortressStagesClearedPlayTheFinalSequenceIntoTheCredits) {
     EXPECT_EQ((*credits)[prg_r7], 0x0F) << "the credits' bank";
     EXPECT_GE((*credits)[text_index], 6) << "lines written";
     EXPECT_GE((*credits)[oam_index], 0x30) << "the drifting sprites drawn";
+
+    ASSERT_FALSE(smoke1.is_discarded() || smoke2.is_discarded()) << "no smoke report";
+    EXPECT_EQ(smoke1["dispatch_miss_count"], 0) << smoke1["dispatch_misses"].dump();
+    ASSERT_TRUE(smoke1.contains("frame_hashes"));
+    EXPECT_GE(smoke1["frame_hashes"].size(), 20u);
+    EXPECT_EQ(smoke1["frame_hashes"], smoke2["frame_hashes"]);
 }
 
 // ---- a password ---------------------------------------------------------------------------
