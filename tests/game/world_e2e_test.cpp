@@ -66,8 +66,8 @@ std::string press(const std::string& button, int gap = 4) {
 // sprite, the object table's flags and types, the player's position and the first slot's
 // work byte and animation (the scenes' objects).
 std::string mark(const std::string& name) {
-    return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 150 30\nDUMP_RAM 200 04\nDUMP_RAM 300 40\nDUMP_RAM 360 01\nDUMP_RAM 380 01\n" +
-           "DUMP_RAM 3C0 01\nDUMP_RAM 500 01\nDUMP_RAM 5C0 01\n";
+    return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 150 30\nDUMP_RAM 200 04\nDUMP_RAM 300 40\n" +
+           "DUMP_RAM 360 01\nDUMP_RAM 380 01\nDUMP_RAM 3C0 01\nDUMP_RAM 500 01\nDUMP_RAM 5C0 01\n";
 }
 // The objects' flags and types only, under the mark "objects".
 std::string object_sample() { return "LOG @objects\nDUMP_RAM 300 40\n"; }
@@ -178,7 +178,8 @@ std::set<int> types_seen(const WorldRun& r, size_t from = 0, size_t to = SIZE_MA
     for (size_t i = from; i < r.snaps.size() && i < to; ++i) {
         const Snap& s = r.snaps[i];
         for (int slot = 16; slot < 32; ++slot)
-            if (s[static_cast<uint16_t>(obj_flags + slot)] >= 0x80) seen.insert(s[static_cast<uint16_t>(obj_type + slot)]);
+            if (s[static_cast<uint16_t>(obj_flags + slot)] >= 0x80)
+                seen.insert(s[static_cast<uint16_t>(obj_type + slot)]);
     }
     return seen;
 }
@@ -346,9 +347,9 @@ TEST(WorldE2E, StageEndedForTheFortressShowsTheMapWithTheClearedSegments) {
 // with no input; the report's dispatch misses and frame hashes.
 nlohmann::json smoke_from(const ScratchDir& dir, const std::string& cart, const std::string& state, int frames,
                           const std::string& out) {
-    const RunResult r = run_program(dir.path(),
-                                    {cart, "--loadstate", state, "--smoke", std::to_string(frames), "--smoke-output", out},
-                                    {"SDL_AUDIODRIVER=dummy"}, 120);
+    const std::vector<std::string> args = {cart, "--loadstate", state, "--smoke", std::to_string(frames),
+                                           "--smoke-output", out};
+    const RunResult r = run_program(dir.path(), args, {"SDL_AUDIODRIVER=dummy"}, 120);
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
     return nlohmann::json::parse(read_text(dir / out), nullptr, false);
 }
