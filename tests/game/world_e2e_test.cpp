@@ -1,0 +1,473 @@
+// The real program on the world cartridge from power-on, driven by input scripts in turbo:
+// through the first menu and the stage-select grid into a stage, the player walking (its
+// position written as its own walk would move it) through the scrolling first room, across
+// the horizontal link, down through the gaps into room 2 and the boss room while the placed
+// objects spawn; in stage 0 a life lost, the restart at the room's restart point, the last
+// life lost, the game-over screen and its continue; the stage ended for the fortress into
+// the map scene, and with six fortress stages cleared into the final sequence's gallery and
+// the credits; a password entered, accepted, and its phase's stage started; stage 1's boss
+// gone as its defeat leaves it, the stage clear and the weapon award. The script dumps RAM
+// at marked points (its DUMP_RAM lines) and the test reads the dumps back from the
+// program's output. No run may hit a dispatch miss: the program prints each new one and
+// appends it to dispatch_misses.log in its working directory. Needs an X server (the test
+// command provides one); skipped without.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/ram.h"
+#include "tests/host/process_util.h"
+#include "tests/support/scene_cartridge.h"
+#include "tests/support/world_cartridge.h"
+
+namespace wc = world_cartridge;
+
+namespace {
+
+bool have_display() { return std::getenv("DISPLAY") != nullptr; }
+
+std::string hex3(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%03X", v & 0x7FF);
+    return b;
+}
+std::string hex2(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02X", v & 0xFF);
+    return b;
+}
+
+std::string write_ram(uint16_t addr, int value) { return "WRITE_RAM8 " + hex3(addr) + " " + hex2(value) + "\n"; }
+// A WAIT_RAM8 gives up after 1800 frames and the script goes on; repeated, it holds the
+// script up to `frames` frames (a satisfied wait passes its repeats at once). The assertion
+// after it reports a wait that was never met.
+std::string wait_ram(uint16_t addr, int value, int frames = 1800) {
+    const std::string what = hex3(addr) + " " + hex2(value);
+    std::string s;
+    for (int n = 0; n < frames; n += 1800) s += "WAIT_RAM8 " + what + "\n";
+    return s + "ASSERT_RAM8 " + what + " waited for\n";
+}
+std::string press(const std::string& button, int gap = 4) {
+    return "HOLD " + button + "\nWAIT 3\nRELEASE " + button + "\nWAIT " + std::to_string(gap) + "\n";
+}
+
+// A marked dump, read back by name: the zero page, the password grid, the menus' cursor
+// sprite, the object table's flags and types, the player's position and the first slot's
+// work byte and animation (the scenes' objects).
+std::string mark(const std::string& name) {
+    return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 150 30\nDUMP_RAM 200 04\nDUMP_RAM 300 40\n" +
+           "DUMP_RAM 360 01\nDUMP_RAM 380 01\nDUMP_RAM 3C0 01\nDUMP_RAM 500 01\nDUMP_RAM 5C0 01\n";
+}
+// The objects' flags and types only, under the mark "objects".
+std::string object_sample() { return "LOG @objects\nDUMP_RAM 300 40\n"; }
+// `frames` frames (in steps of 8) with the player's life kept full (standing in for a player
+// who dodges) and the enemy slots sampled each step.
+std::string keep_alive(int frames) {
+    std::string s;
+    for (int n = 0; n < frames; n += 8) s += write_ram(weapon_energy, 0x9C) + object_sample() + "WAIT 8\n";
+    return s;
+}
+// The player moved from 16-bit x `from` to `to` by 2 pixels a frame, its position written as
+// its own walk would move it, its life kept full, the enemy slots sampled every 8 frames.
+std::string walk(int from, int to) {
+    std::string s;
+    const int step = to > from ? 2 : -2;
+    for (int x = from, n = 0; step > 0 ? x < to : x > to; ++n) {
+        x += step;
+        s += write_ram(obj_x, x & 0xFF) + write_ram(obj_x_screen, x >> 8) + write_ram(weapon_energy, 0x9C);
+        if (n % 8 == 0) s += object_sample();
+        s += "WAIT 2\n";  // the next command one frame later
+    }
+    return s;
+}
+
+// Power-on to the start of a stage's first life: Start on the first menu once its cursor is
+// up and faded in; on the grid, once its loop runs, the moves from the centre (stage 0) to
+// the stage's position (up for stage 2, up and left for stage 1), then Start; then the
+// entrance plays.
+std::string to_stage(int target = 0) {
+    std::string s = "WAIT_RAM8 200 97\nWAIT 20\n" + press("START") + "WAIT_RAM8 0F8 07\nWAIT 40\n";
+    if (target != 0) s += press("UP", 6);
+    if (target == 1) s += press("LEFT", 6);
+    return s + press("START") + wait_ram(player_state, 0x04, 3600) + "WAIT 90\n";  // the landing
+}
+
+// RAM as the marked dumps saw it; -1 for bytes a dump did not cover.
+struct Snap {
+    std::string name;
+    std::array<int, 0x800> ram;
+    Snap() { ram.fill(-1); }
+    int operator[](uint16_t a) const { return ram[a & 0x7FF]; }
+};
+
+struct WorldRun {
+    RunResult result;
+    std::string misses_log;  // dispatch_misses.log, empty when none was written
+    std::vector<Snap> snaps;
+    // The first snap of that name; nullptr when none.
+    const Snap* find(const std::string& name) const {
+        for (const Snap& s : snaps)
+            if (s.name == name) return &s;
+        return nullptr;
+    }
+    // What went wrong in the script (failed assertions, waits never met among them) and
+    // every dispatch miss.
+    std::string faults() const {
+        std::string f;
+        std::istringstream in(result.err + result.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("ASSERT FAIL") != std::string::npos || line.find("[Dispatch]") != std::string::npos)
+                f += line + "\n";
+        return f + misses_log;
+    }
+};
+
+// The snaps of the program's output: "[Script] @name" starts one, the DUMP_RAM rows after it
+// fill it in.
+std::vector<Snap> parse_snaps(const std::string& out) {
+    std::vector<Snap> snaps;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[Script] @", 0) == 0) {
+            snaps.emplace_back();
+            snaps.back().name = line.substr(10);
+            continue;
+        }
+        unsigned addr = 0;
+        int used = 0;
+        if (snaps.empty() || std::sscanf(line.c_str(), "  $%3x:%n", &addr, &used) != 1 || used == 0) continue;
+        std::istringstream bytes(line.substr(static_cast<size_t>(used)));
+        for (unsigned b; bytes >> std::hex >> b; ++addr)
+            if (addr < 0x800) snaps.back().ram[addr] = static_cast<int>(b);
+    }
+    return snaps;
+}
+
+// Runs the program on the world cartridge with the script `body` in turbo ("@DIR@" stands for
+// the scratch directory); the script's end ends the program. `after`, when given, runs
+// while the scratch directory and the cartridge file still exist.
+WorldRun run_world(const std::string& tag, std::string body, double seconds,
+                   const std::function<void(const ScratchDir&, const std::string&)>& after = nullptr) {
+    static const CartridgeBuilder cart = wc::make();
+    ScratchDir dir(tag);
+    const std::string cart_path = cart.write((dir / "world.nes").string());
+    for (size_t at; (at = body.find("@DIR@")) != std::string::npos;) body.replace(at, 5, dir.path().string());
+    write_text(dir / "script.txt", "TURBO ON\n" + body + "EXIT 0\n");
+    WorldRun r;
+    r.result = run_program(dir.path(), {cart_path, "--script", "script.txt"}, {"SDL_AUDIODRIVER=dummy"}, seconds);
+    r.misses_log = read_text(dir / "dispatch_misses.log");
+    r.snaps = parse_snaps(r.result.out);
+    if (after) after(dir, cart_path);
+    return r;
+}
+
+// The object types in enemy slots (16-31) in use at any "objects" sample.
+std::set<int> types_seen(const WorldRun& r, size_t from = 0, size_t to = SIZE_MAX) {
+    std::set<int> seen;
+    for (size_t i = from; i < r.snaps.size() && i < to; ++i) {
+        const Snap& s = r.snaps[i];
+        for (int slot = 16; slot < 32; ++slot)
+            if (s[static_cast<uint16_t>(obj_flags + slot)] >= 0x80)
+                seen.insert(s[static_cast<uint16_t>(obj_type + slot)]);
+    }
+    return seen;
+}
+
+size_t index_of(const WorldRun& r, const std::string& name) {
+    for (size_t i = 0; i < r.snaps.size(); ++i)
+        if (r.snaps[i].name == name) return i;
+    return SIZE_MAX;
+}
+
+std::string listed(const std::set<int>& types) {
+    std::string s;
+    for (int t : types) s += " $" + hex2(static_cast<unsigned>(t));
+    return s;
+}
+
+// ---- stage 0 through its rooms ------------------------------------------------------------
+
+// From power-on to `boss_frames` frames into the boss room of stage `target`.
+std::string rooms_script(int target, int boss_frames = 600) {
+    std::string s = to_stage(target) + mark("start");
+    // Right through room 0 to its end, where the link hands over to room 1 (the transition
+    // moves the player itself); on through room 1 to the gap at its end, where the player
+    // drops into room 2.
+    s += walk(0x080, wc::kRoom0LastScreen << 8 | 0xF8) + wait_ram(room_index, 1) + mark("room1") + keep_alive(120);
+    s += mark("room1_walk") + walk(wc::kRoom1FirstScreen << 8 | 0x18, wc::kRoom1LastScreen << 8 | 0xD0) +
+         wait_ram(room_index, 2) + mark("room2") + keep_alive(120);
+    // Left across room 2 to the gap at its left end, down into the boss room.
+    s += walk(wc::kRoom2Screen << 8 | 0xD0, wc::kRoom2Screen << 8 | 0x10) + wait_ram(room_index, 3) +
+         mark("boss_room") + keep_alive(boss_frames) + mark("end");
+    return s;
+}
+
+class WorldRooms : public ::testing::TestWithParam<int> {};
+
+TEST_P(WorldRooms, FromPowerOnThroughEveryRoomSpawnsEveryPlacedTypeWithoutAMiss) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    const int target = GetParam();
+    const WorldRun r = run_world("world_rooms", rooms_script(target), 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+
+    const Snap* start = r.find("start");
+    const Snap* room1 = r.find("room1");
+    const Snap* room1_walk = r.find("room1_walk");
+    const Snap* room2 = r.find("room2");
+    const Snap* boss = r.find("boss_room");
+    const Snap* end = r.find("end");
+    ASSERT_TRUE(start && room1 && room1_walk && room2 && boss && end) << r.result.err.substr(0, 3000);
+
+    // The stage of the grid's position, its own music, the life started in room 0.
+    EXPECT_EQ((*start)[stage], target);
+    EXPECT_EQ((*start)[music_id], wc::stage_music(target));
+    EXPECT_EQ((*start)[room_index], 0);
+    EXPECT_EQ((*start)[camera_screen], 0);
+    // Room 0 scrolled to its last screen before the link; room 1 shown from its first screen,
+    // scrolled on to its last; rooms 2 and 3 one screen each, reached downwards.
+    EXPECT_EQ((*room1)[room_index], 1);
+    EXPECT_EQ((*room1_walk)[camera_screen], wc::kRoom1FirstScreen);
+    EXPECT_EQ((*room2)[room_index], 2);
+    EXPECT_EQ((*room2)[camera_screen], wc::kRoom2Screen);
+    EXPECT_EQ((*boss)[room_index], wc::kBossRoom);
+    EXPECT_EQ((*boss)[camera_screen], wc::kBossScreen);
+    EXPECT_EQ((*end)[scroll_y], 0) << "the downward scroll ends on the room";
+    // The same stage and life all the way.
+    EXPECT_EQ((*end)[stage], target);
+    EXPECT_EQ((*end)[room_index], wc::kBossRoom);
+    EXPECT_EQ((*end)[death_done], 0);
+    EXPECT_EQ((*end)[lives], (*start)[lives]);
+
+    // Every type placed on screens 1-6 ran in an enemy slot on the way, the boss in its room.
+    const std::set<int> before_boss = types_seen(r, 0, index_of(r, "boss_room"));
+    const std::set<int> in_boss_room = types_seen(r, index_of(r, "boss_room"));
+    for (const wc::Placement& p : wc::placements(target)) {
+        if (p.screen == wc::kBossScreen)
+            EXPECT_TRUE(in_boss_room.count(p.type)) << "boss $" << hex2(p.type) << "; seen:" << listed(in_boss_room);
+        else
+            EXPECT_TRUE(before_boss.count(p.type)) << "type $" << hex2(p.type) << " of screen " << int(p.screen)
+                                                   << "; seen:" << listed(before_boss);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, WorldRooms, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Stage" + std::to_string(i.param); });
+
+// ---- lives: a lost life, the last one, the continue --------------------------------------
+
+// The player's life taken by a lethal hit: the hurt code hands the death state over through
+// pending_player_state, which the stage loop applies at its next pass.
+std::string lethal_hit() { return write_ram(weapon_energy, 0) + write_ram(pending_player_state, 0x0E); }
+
+std::string lives_script() {
+    std::string s = to_stage() + walk(0x080, 0x1C0) + mark("first_life");
+    // The death sequence, then the life starts again at the room's restart point.
+    s += lethal_hit() + wait_ram(player_state, 0x0E) + "WAIT 2\n" + mark("dying");
+    s += wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("restarted");
+    // The last life lost: the game-over screen, its lower item continues.
+    s += write_ram(lives, 0) + lethal_hit() + wait_ram(player_state, 0x0E) + wait_ram(0x200, 0xB7, 3600) +
+         "WAIT 5\n" + mark("game_over") + press("DOWN") + press("START");
+    s += wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("continued");
+    return s;
+}
+
+TEST(WorldE2E, LostLifeRestartsAtTheRestartPointAndTheLastOneEndsInGameOverAndAContinue) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    const WorldRun r = run_world("world_lives", lives_script(), 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* first = r.find("first_life");
+    const Snap* dying = r.find("dying");
+    const Snap* restarted = r.find("restarted");
+    const Snap* over = r.find("game_over");
+    const Snap* continued = r.find("continued");
+    ASSERT_TRUE(first && dying && restarted && over && continued) << r.result.err.substr(0, 3000);
+
+    // Walked on into screen 1 of room 0, then killed there.
+    EXPECT_EQ((*first)[obj_x_screen], 1);
+    const int lives0 = (*first)[lives];
+    ASSERT_GT(lives0, 0);
+    EXPECT_EQ((*dying)[player_state], 0x0E);
+    // One life off; the new life starts at room 0's restart point (screen 0) with a full meter.
+    EXPECT_EQ((*restarted)[lives], lives0 - 1);
+    EXPECT_EQ((*restarted)[stage], 0);
+    EXPECT_EQ((*restarted)[room_index], 0);
+    EXPECT_EQ((*restarted)[camera_screen], 0);
+    EXPECT_EQ((*restarted)[weapon_energy], 0x9C);
+    EXPECT_EQ((*restarted)[death_done], 0);
+    // None left: the game-over screen; its continue starts stage 0 again with two lives.
+    EXPECT_EQ((*over)[0x200], 0xB7) << "the game-over screen's cursor on its upper item";
+    EXPECT_EQ((*continued)[lives], 2);
+    EXPECT_EQ((*continued)[stage], 0);
+    EXPECT_EQ((*continued)[room_index], 0);
+    EXPECT_EQ((*continued)[weapon_energy], 0x9C);
+}
+
+// ---- after the stage: the fortress map, the final sequence and the credits -----------------
+
+// The stage ended as the running stage ends it on the way to the fortress: the progress of
+// fortress stages cleared and the exit reason, which the stage loop tests at the end of its
+// pass.
+std::string end_stage(int progress) { return to_stage() + mark("stage") + scene_cartridge::script_end_stage(progress); }
+
+TEST(WorldE2E, StageEndedForTheFortressShowsTheMapWithTheClearedSegments) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    constexpr int kProgress = 3;
+    // The map's stage drawn, its marker object up after the fade-in, a few frames of the map.
+    const std::string s = end_stage(kProgress) + wait_ram(stage, 0x16, 3600) + wait_ram(obj_anim, 0x7B, 3600) +
+                          "WAIT 68\n" + mark("map");
+    const WorldRun r = run_world("world_map", s, 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* in_stage = r.find("stage");
+    const Snap* map = r.find("map");
+    ASSERT_TRUE(in_stage && map) << r.result.err.substr(0, 3000);
+    EXPECT_EQ((*in_stage)[stage], 0);
+    EXPECT_EQ((*map)[stage], 0x16) << "the map scene's stage";
+    EXPECT_EQ((*map)[stage_exit_reason], 0) << "the exit reason consumed";
+    EXPECT_EQ((*map)[fortress_progress], kProgress);
+    EXPECT_EQ((*map)[obj_work_a], kProgress) << "the covered segments counted";
+    EXPECT_EQ((*map)[obj_anim], 0x7B);
+    EXPECT_GE((*map)[oam_index], 0xC8) << "the objects are drawn after the map's sprites";
+}
+
+// Smoke mode from a save state: `frames` frames (counted on from the frame the state carries)
+// with no input; the report's dispatch misses and frame hashes.
+nlohmann::json smoke_from(const ScratchDir& dir, const std::string& cart, const std::string& state, int frames,
+                          const std::string& out) {
+    const std::vector<std::string> args = {cart, "--loadstate", state, "--smoke", std::to_string(frames),
+                                           "--smoke-output", out};
+    const RunResult r = run_program(dir.path(), args, {"SDL_AUDIODRIVER=dummy"}, 120);
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    return nlohmann::json::parse(read_text(dir / out), nullptr, false);
+}
+
+TEST(WorldE2E, SixFortressStagesClearedPlayTheFinalSequenceIntoTheCredits) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    // The gallery's raster effect with its first picture up, then the credits' bank applied
+    // and six of their lines written. A save state as the stage ends for the final sequence.
+    const std::string s = end_stage(scene_cartridge::kFinalProgress) + "SAVE_STATE @DIR@/final.sav\n" +
+                          wait_ram(screen_mode, 0x0F, 9000) + wait_ram(obj_work_a, 0xA0, 1800) + "WAIT 30\n" +
+                          mark("gallery") + wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800) +
+                          "WAIT 40\n" + mark("credits");
+    // Smoke mode from the save state, twice: no misses, the same hashes. (A state holds the
+    // machine, not the task fibers: the load puts it under the fibers of the power-on.)
+    nlohmann::json smoke1, smoke2;
+    const WorldRun r = run_world("world_final", s, 180, [&](const ScratchDir& dir, const std::string& cart) {
+        smoke1 = smoke_from(dir, cart, "final.sav", 9000, "smoke1.json");
+        smoke2 = smoke_from(dir, cart, "final.sav", 9000, "smoke2.json");
+    });
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* gallery = r.find("gallery");
+    const Snap* credits = r.find("credits");
+    ASSERT_TRUE(gallery && credits) << r.result.err.substr(0, 3000);
+    EXPECT_EQ((*gallery)[screen_mode], 0x0F);
+    EXPECT_EQ((*gallery)[irq_scanline], 0x40);
+    EXPECT_GT((*gallery)[obj_work_a], 0);
+    EXPECT_LT((*gallery)[obj_work_a], 0xA0) << "a picture up";
+    EXPECT_EQ((*credits)[prg_r7], 0x0F) << "the credits' bank";
+    EXPECT_GE((*credits)[text_index], 6) << "lines written";
+    EXPECT_GE((*credits)[oam_index], 0x30) << "the drifting sprites drawn";
+
+    ASSERT_FALSE(smoke1.is_discarded() || smoke2.is_discarded()) << "no smoke report";
+    EXPECT_EQ(smoke1["dispatch_miss_count"], 0) << smoke1["dispatch_misses"].dump();
+    ASSERT_TRUE(smoke1.contains("frame_hashes"));
+    EXPECT_GE(smoke1["frame_hashes"].size(), 20u);
+    EXPECT_EQ(smoke1["frame_hashes"], smoke2["frame_hashes"]);
+}
+
+// ---- a password ---------------------------------------------------------------------------
+
+// The first menu's lower item slides to the second menu, whose lower item opens the password
+// entry. There the kind-1 button is taken and five cells are marked (2, 9, 15, then 12 and
+// 23: the four weapon pairs of value 3 and one tank), and the end button checks the grid.
+// The accepted password slides on to the grid of phase 9, whose top-left position starts
+// stage 9.
+std::string password_script() {
+    std::string s = "WAIT_RAM8 200 97\nWAIT 20\n" + press("DOWN") + press("START");
+    s += "WAIT_RAM8 200 B7\nWAIT 5\n" + press("DOWN") + press("START") + "WAIT 20\n";
+    s += press("RIGHT") + press("A");                   // the kind-1 button; the cursor on cell 0
+    s += press("RIGHT") + press("RIGHT") + press("A");  // cell 2
+    s += press("DOWN") + press("RIGHT") + press("A");                  // cell 9
+    s += press("DOWN") + press("A");                                   // cell 15
+    s += press("LEFT") + press("LEFT") + press("LEFT") + press("A");   // cell 12
+    s += press("DOWN") + press("LEFT") + press("A");                   // cell 23 (column 0 wraps)
+    s += press("B") + press("DOWN") + mark("entered") + press("A");    // the end button
+    s += wait_ram(progress_flags, 9) + mark("accepted") + wait_ram(tmp_13, 3) + "WAIT 10\n";
+    s += press("UP") + press("LEFT") + press("A");
+    return s + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("stage");
+}
+
+TEST(WorldE2E, PasswordEnteredIsAcceptedAndItsPhaseStartsItsStage) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    const WorldRun r = run_world("world_password", password_script(), 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* entered = r.find("entered");
+    const Snap* accepted = r.find("accepted");
+    const Snap* in_stage = r.find("stage");
+    ASSERT_TRUE(entered && accepted && in_stage) << r.result.err.substr(0, 3000);
+    // The grid as entered: the five cells marked with kind 1, no other.
+    for (int c = 0; c < 36; ++c) {
+        const bool marked = c == 2 || c == 9 || c == 12 || c == 15 || c == 23;
+        EXPECT_EQ((*entered)[static_cast<uint16_t>(password_grid + c)], marked ? 0xF1 : 0x00) << "cell " << c;
+    }
+    // Phase 9 from progress $3A, two tanks, weapons 1-10 filled, 11 not.
+    EXPECT_EQ((*accepted)[progress_flags], 9);
+    EXPECT_EQ((*accepted)[progress_count], 0x3A);
+    EXPECT_EQ((*accepted)[energy_tanks], 2);
+    for (int w = 1; w <= 10; ++w) EXPECT_EQ((*accepted)[static_cast<uint16_t>(weapon_energy + w)], 0x9C) << w;
+    EXPECT_NE((*accepted)[static_cast<uint16_t>(weapon_energy + 11)], 0x9C);
+    // The stage of the phase's top-left position runs with the password's state.
+    EXPECT_EQ((*in_stage)[stage], 9);
+    EXPECT_EQ((*in_stage)[progress_flags], 9);
+    EXPECT_EQ((*in_stage)[progress_count], 0x3A);
+    EXPECT_EQ((*in_stage)[energy_tanks], 2);
+    EXPECT_EQ((*in_stage)[room_index], 0);
+}
+
+// ---- the boss beaten: stage clear and the weapon award --------------------------------------
+
+TEST(WorldE2E, BossBeatenInStageOneClearsTheStageAndAwardsTheWeapon) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    constexpr uint16_t kBossSlot = 31;  // where the boss room's placement spawns
+    // The boss gone as its defeat leaves it: its slot freed and the stage-clear state handed
+    // to the player. The clear waits for the enemy slots to empty, plays its music, then the
+    // bursts and the award.
+    std::string s = rooms_script(1, 300) + write_ram(obj_flags + kBossSlot, 0) + write_ram(pending_player_state, 0x0C);
+    s += wait_ram(player_state, 0x0C) + mark("clear") + wait_ram(obj_work_a, 0x04, 3600) + mark("award");
+    s += wait_ram(player_state, 0x0D, 3600) + mark("after_award");
+    const WorldRun r = run_world("world_clear", s, 120);
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    const Snap* boss = r.find("end");
+    const Snap* clear = r.find("clear");
+    const Snap* award = r.find("award");
+    const Snap* after = r.find("after_award");
+    ASSERT_TRUE(boss && clear && award && after) << r.result.err.substr(0, 3000);
+    EXPECT_EQ((*boss)[room_index], wc::kBossRoom);
+    EXPECT_EQ((*boss)[static_cast<uint16_t>(obj_type + kBossSlot)], 0xD2) << "the hopping boss in its slot";
+    EXPECT_EQ((*clear)[player_state], 0x0C);
+    // The stage-clear music, the three bursts done and the award reached; the award over,
+    // the player leaves the stage (state $0D) with its stage still set.
+    EXPECT_EQ((*award)[music_id], 0x38);
+    EXPECT_EQ((*award)[obj_work_a], 0x04);
+    EXPECT_EQ((*after)[player_state], 0x0D);
+    EXPECT_EQ((*after)[stage], 1);
+    EXPECT_EQ((*after)[death_done], 0);
+}
+
+}  // namespace
