@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "host/frame_callback.h"
@@ -204,7 +205,8 @@ TEST_F(FrameCallback, FrameOfARewindRunsNoSecondNmi) {
     g_cpu.S = 0xF0;
     g_frame_count = 30;
     nes_vblank_callback();  // frame 30, its NMI and its record
-    ASSERT_NE(debug_server_get_frame_record(30), nullptr);
+    auto record = std::make_unique<FrameRecord>();
+    ASSERT_TRUE(frame_history_read(30, record.get()));
     nes_vblank_callback();  // frame 31
 
     debug_server_handle_line(R"({"cmd":"restore_frame","id":1,"frame":30})");
@@ -215,9 +217,8 @@ TEST_F(FrameCallback, FrameOfARewindRunsNoSecondNmi) {
     EXPECT_EQ(g_frame_count, 31u);
     // No interrupt frame was pushed, and frame 30 is recorded again as it was put back.
     EXPECT_EQ(std::vector<uint8_t>(g_ram, g_ram + 2048), restored);
-    const FrameRecord* again = debug_server_get_frame_record(30);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(again->ram, again->ram + 2048), restored);
+    ASSERT_TRUE(frame_history_read(30, record.get()));
+    EXPECT_EQ(std::vector<uint8_t>(record->ram, record->ram + 2048), restored);
 
     // The next frame has its NMI again.
     nes_vblank_callback();
