@@ -20,22 +20,21 @@
 #include "runtime/policy.h"
 #include "tests/support/harness.h"
 #include "tests/support/world_cartridge.h"
+#include "tests/support/world_walk.h"
 #include "tools/savestate.h"
 
 namespace {
 
 namespace wc = world_cartridge;
 
-constexpr uint8_t kStart = 0x10, kUp = 0x08, kLeft = 0x02;
 constexpr int kFrameLimit = 12000;
 constexpr int kBossStateFrame = 300;  // frames into the boss room when boss.sav is taken
 constexpr int kBossRoomFrames = 400;  // the walk stops this long into the boss room
 
 struct Walk {
-    int target_stage = 0;
+    world_walk::Walk walk;
     std::string busy_path, boss_path;  // boss_path empty: no boss state from this stage
-    int phase = 0, phase_frames = 0, frames = 0;
-    int room = -1, hold = 0, boss_frames = 0;
+    int frames = 0, boss_frames = 0;
     int start_stage = -1;
     uint32_t misses_at_start = 0;
     bool failed = false;
@@ -43,79 +42,25 @@ struct Walk {
 Walk* g_walk = nullptr;
 int g_busiest = 0;  // the most objects in enemy slots seen so far, over every stage
 
-int player_x() { return g_ram[obj_x_screen] << 8 | g_ram[obj_x]; }
-void set_player_x(int x) {
-    g_ram[obj_x_screen] = static_cast<uint8_t>(x >> 8);
-    g_ram[obj_x] = static_cast<uint8_t>(x);
-}
-
 int objects_in_enemy_slots() {
     int n = 0;
     for (int s = 16; s < 32; ++s) n += (g_ram[obj_flags + s] & 0x80) ? 1 : 0;
     return n;
 }
 
-// The front end: Start on the first menu, the grid's moves to the stage, Start, then the
-// stage's entrance until the player's life starts (its state 4).
-uint8_t front_end_pad(Walk& w) {
-    const int f = w.phase_frames;
-    switch (w.phase) {
-    case 0:
-        if (f == 1 && g_ram[0x200] != 0x97) w.phase_frames = 0;
-        if (f > 20 && f < 24) return kStart;
-        if (f >= 24) w.phase = 1, w.phase_frames = 0;
-        return 0;
-    case 1:
-        if (g_ram[screen_mode] == 0x07) w.phase = 2, w.phase_frames = 0;
-        return 0;
-    case 2:
-        if (w.target_stage != 0 && f > 40 && f < 44) return kUp;
-        if (w.target_stage == 1 && f > 50 && f < 54) return kLeft;
-        if (f > 60 && f < 64) return kStart;
-        if (f >= 64) w.phase = 3, w.phase_frames = 0;
-        return 0;
-    default:
-        if (g_ram[player_state] == 0x04) {
-            w.phase = 4, w.phase_frames = 0;
-            w.start_stage = g_ram[stage];
-        }
-        return 0;
-    }
-}
-
-// Right through rooms 0 and 1, left across room 2 to its gap, down into the boss room.
+// In the stage: the walk through the rooms, with a full life (the walk does not dodge).
 void stage_step(Walk& w) {
-    g_ram[weapon_energy] = 0x9C;  // a full life: the walk does not dodge
+    g_ram[weapon_energy] = 0x9C;
     if (g_ram[stage] != w.start_stage || g_ram[death_done] != 0 || g_ram[player_state] == 0x0E)
         w.failed = true;
-    const int room = g_ram[room_index];
-    if (room != w.room) {
-        w.hold = w.room < 0 ? 90 : 120;  // the landing, the room's transition
-        w.room = room;
-    }
-    if (room == wc::kBossRoom) {
-        w.boss_frames += 1;
-        return;
-    }
-    if (w.hold > 0) {
-        w.hold -= 1;
-        return;
-    }
-    const int x = player_x();
-    if (room == 0 || room == 1) {
-        const int end = room == 0 ? (wc::kRoom0LastScreen << 8 | 0xF8) : (wc::kRoom1LastScreen << 8 | 0xD0);
-        if (x < end) set_player_x(x + 2);
-    } else if (room == 2) {
-        const int end = wc::kRoom2Screen << 8 | 0x10;
-        if (x > end) set_player_x(x - 2);
-    }
+    if (world_walk::step_rooms(w.walk)) w.boss_frames += 1;
 }
 
 // States are taken where the program's script takes them: at the top of the frame, before
 // the game's NMI.
 void frame_step() {
     Walk& w = *g_walk;
-    if (w.phase == 4 && !w.failed) {
+    if (w.walk.phase == 4 && !w.failed) {
         const int busy = objects_in_enemy_slots();
         if (busy > g_busiest && savestate_save(w.busy_path.c_str())) g_busiest = busy;
         if (!w.boss_path.empty() && w.boss_frames == kBossStateFrame && !savestate_save(w.boss_path.c_str()))
@@ -124,10 +69,14 @@ void frame_step() {
     frame_run_nmi();
     w.frames += 1;
     g_frame_count = static_cast<uint64_t>(w.frames);  // as the program counts, for the states
-    w.phase_frames += 1;
+    w.walk.phase_frames += 1;
     uint8_t pad = 0;
-    if (w.phase < 4) pad = front_end_pad(w);
-    else stage_step(w);
+    if (w.walk.phase < 4) {
+        pad = world_walk::front_end_pad(w.walk);
+        if (w.walk.phase == 4) w.start_stage = g_ram[stage];
+    } else {
+        stage_step(w);
+    }
     g_controller1_buttons = pad;
     if (g_miss_count_any != w.misses_at_start) w.failed = true;
     if (w.boss_frames >= kBossRoomFrames || w.frames >= kFrameLimit || w.failed) scheduler_request_stop();
@@ -137,7 +86,7 @@ void frame_step() {
 bool walk_stage(const CartridgeBuilder& cart, int target_stage, const std::string& busy_path,
                 const std::string& boss_path) {
     Walk w;
-    w.target_stage = target_stage;
+    w.walk.target_stage = target_stage;
     w.busy_path = busy_path;
     w.boss_path = boss_path;
     g_walk = &w;
@@ -150,7 +99,7 @@ bool walk_stage(const CartridgeBuilder& cart, int target_stage, const std::strin
     g_walk = nullptr;
     if (w.failed || w.boss_frames < kBossRoomFrames)
         std::fprintf(stderr, "world_writer: stage %d's walk stopped at frame %d (room %d)\n", target_stage,
-                     w.frames, w.room);
+                     w.frames, w.walk.room);
     return !w.failed && w.boss_frames >= kBossRoomFrames;
 }
 

@@ -25,21 +25,17 @@
 #include "runtime/policy.h"
 #include "tests/support/harness.h"
 #include "tests/support/world_cartridge.h"
+#include "tests/support/world_walk.h"
 
 namespace {
 
 namespace wc = world_cartridge;
 
-constexpr uint8_t kStart = 0x10, kUp = 0x08, kLeft = 0x02;
 constexpr int kBossRoomFrames = 600;  // frames of the boss fight before the run stops
 constexpr int kFrameLimit = 12000;
-constexpr int kHoldAfterRoomChange = 120;  // the transition moves the player itself
 
 struct WorldRun {
-    // The run's plan.
-    int target_stage = 0;
     // What it saw.
-    bool menu_seen = false;
     int stage_at_start = -1, music_at_start = -1;
     int frames = 0, stage_frames = 0, boss_frames = 0;
     int boss_room_state = -1;  // the player's state at the last frame in the boss room
@@ -49,8 +45,7 @@ struct WorldRun {
     uint32_t lost_misses = 0;
     bool died = false, stage_changed = false;
     // The driver's state.
-    int phase = 0, phase_frames = 0;
-    int room = -1, hold = 0;
+    world_walk::Walk walk;
     std::array<int, 32> slot_owner{};  // type of the object in each slot when it came into use
     uint32_t misses_read = 0;
 };
@@ -74,43 +69,6 @@ void drain_misses(WorldRun& run) {
     }
 }
 
-int player_x() { return g_ram[obj_x_screen] << 8 | g_ram[obj_x]; }
-void set_player_x(int x) {
-    g_ram[obj_x_screen] = static_cast<uint8_t>(x >> 8);
-    g_ram[obj_x] = static_cast<uint8_t>(x);
-}
-
-// The front end: Start on the first menu once its cursor is up and faded in; on the grid the
-// moves to the target stage's position, then Start; then the stage's entrance until the
-// life starts (player state 4).
-uint8_t front_end_pad(WorldRun& run) {
-    const int f = run.phase_frames;
-    switch (run.phase) {
-    case 0:
-        if (f == 1 && g_ram[0x200] != 0x97) run.phase_frames = 0;
-        if (f == 1 && g_ram[0x200] == 0x97) run.menu_seen = true;
-        if (f > 20 && f < 24) return kStart;
-        if (f >= 24) run.phase = 1, run.phase_frames = 0;
-        return 0;
-    case 1:
-        if (g_ram[screen_mode] == 0x07) run.phase = 2, run.phase_frames = 0;
-        return 0;
-    case 2:
-        if (run.target_stage != 0 && f > 40 && f < 44) return kUp;
-        if (run.target_stage == 1 && f > 50 && f < 54) return kLeft;
-        if (f > 60 && f < 64) return kStart;
-        if (f >= 64) run.phase = 3, run.phase_frames = 0;
-        return 0;
-    default:
-        if (g_ram[player_state] == 0x04) {
-            run.phase = 4, run.phase_frames = 0;
-            run.stage_at_start = g_ram[stage];
-            run.music_at_start = g_ram[music_id];
-        }
-        return 0;
-    }
-}
-
 // In the stage: the walk through the rooms by position (see the file's head).
 void stage_step(WorldRun& run) {
     g_ram[weapon_energy] = 0x9C;
@@ -126,31 +84,10 @@ void stage_step(WorldRun& run) {
         if (in_use) run.type_frames[static_cast<uint8_t>(run.slot_owner[s])] += 1;
     }
 
-    const int room = g_ram[room_index];
-    run.rooms.insert(room);
-    if (room != run.room) {
-        run.hold = run.room < 0 ? 90 : kHoldAfterRoomChange;  // the landing first
-        run.room = room;
-    }
-    if (room == wc::kBossRoom) {
+    run.rooms.insert(g_ram[room_index]);
+    if (world_walk::step_rooms(run.walk)) {
         run.boss_frames += 1;
         run.boss_room_state = g_ram[player_state];
-        return;
-    }
-    if (run.hold > 0) {
-        run.hold -= 1;
-        return;
-    }
-    const int x = player_x();
-    if (room == 0 || room == 1) {
-        // Right, up to the room's end: room 0 then hands over to room 1; room 1 ends over
-        // the gap in its last screen's floor, where the player drops into room 2.
-        const int end = room == 0 ? (wc::kRoom0LastScreen << 8 | 0xF8) : (wc::kRoom1LastScreen << 8 | 0xD0);
-        if (x < end) set_player_x(x + 2);
-    } else if (room == 2) {
-        // Left, to the gap at the left end of room 2's floor.
-        const int end = wc::kRoom2Screen << 8 | 0x10;
-        if (x > end) set_player_x(x - 2);
     }
 }
 
@@ -159,10 +96,17 @@ void frame_step() {
     frame_run_nmi();
     drain_misses(run);
     run.frames += 1;
-    run.phase_frames += 1;
+    run.walk.phase_frames += 1;
     uint8_t pad = 0;
-    if (run.phase < 4) pad = front_end_pad(run);
-    else stage_step(run);
+    if (run.walk.phase < 4) {
+        pad = world_walk::front_end_pad(run.walk);
+        if (run.walk.phase == 4) {
+            run.stage_at_start = g_ram[stage];
+            run.music_at_start = g_ram[music_id];
+        }
+    } else {
+        stage_step(run);
+    }
     g_controller1_buttons = pad;
     if (run.boss_frames >= kBossRoomFrames || run.frames >= kFrameLimit || run.died || run.stage_changed)
         scheduler_request_stop();
@@ -170,7 +114,7 @@ void frame_step() {
 
 WorldRun run_stage(const CartridgeBuilder& cart, int target_stage) {
     WorldRun run;
-    run.target_stage = target_stage;
+    run.walk.target_stage = target_stage;
     run.slot_owner.fill(-1);
     g_run = &run;
     Machine m(cart);
@@ -197,8 +141,8 @@ TEST_P(WorldStage, FromPowerOnThroughEveryRoomEveryPlacedTypeRunsWithoutAMiss) {
     static const CartridgeBuilder cart = wc::make();
     const WorldRun run = run_stage(cart, target);
 
-    ASSERT_TRUE(run.menu_seen) << "the first menu's cursor never came up";
-    ASSERT_EQ(run.phase, 4) << "the stage never started; front-end step " << run.phase << " after "
+    ASSERT_TRUE(run.walk.menu_seen) << "the first menu's cursor never came up";
+    ASSERT_EQ(run.walk.phase, 4) << "the stage never started; front-end step " << run.walk.phase << " after "
                             << run.frames << " frames";
     EXPECT_EQ(run.stage_at_start, target);
     EXPECT_EQ(run.music_at_start, wc::stage_music(target));

@@ -35,6 +35,7 @@
 #include "runtime/shadow_stack.h"
 #include "tests/support/harness.h"
 #include "tests/support/world_cartridge.h"
+#include "tests/support/world_walk.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ struct Soak {
     std::set<int> rooms, screen_modes;
     std::map<int, int> stage_frames;  // frames of play in each stage
     int grid_frames = 0, grid_target = 0;
-    int room = -1, walk_hold = 0;
+    world_walk::Walk walk;  // the room walk, one pixel a frame
     bool in_stage = false;
     int deaths = 0;
     bool dead = false;
@@ -141,31 +142,6 @@ bool on_grid() {
     return false;
 }
 
-int player_x() { return g_ram[obj_x_screen] << 8 | g_ram[obj_x]; }
-void set_player_x(int x) {
-    g_ram[obj_x_screen] = static_cast<uint8_t>(x >> 8);
-    g_ram[obj_x] = static_cast<uint8_t>(x);
-}
-
-// Right through rooms 0 and 1, left across room 2 to its gap, down into the boss room;
-// still for a while after each room change, while the transition moves the player.
-void walk(Soak& s) {
-    namespace wc = world_cartridge;
-    const int room = g_ram[room_index];
-    if (room != s.room) s.room = room, s.walk_hold = 120;
-    if (s.walk_hold > 0) {
-        s.walk_hold -= 1;
-        return;
-    }
-    const int x = player_x();
-    if (room == 0 || room == 1) {
-        const int end = room == 0 ? (wc::kRoom0LastScreen << 8 | 0xF8) : (wc::kRoom1LastScreen << 8 | 0xD0);
-        if (x < end) set_player_x(x + 1);
-    } else if (room == 2) {
-        if (x > (wc::kRoom2Screen << 8 | 0x10)) set_player_x(x - 1);
-    }
-}
-
 void frame_step() {
     Soak& s = *g_soak;
     frame_run_nmi();
@@ -188,8 +164,8 @@ void frame_step() {
         g_controller1_buttons = pad;
     } else {
         s.grid_frames = 0;
-        if (s.in_stage && g_ram[stage] < world_cartridge::kStageCount) walk(s);
-        if (!s.in_stage) s.room = -1;
+        if (s.in_stage && g_ram[stage] < world_cartridge::kStageCount) world_walk::step_rooms(s.walk, 1);
+        if (!s.in_stage) s.walk.room = -1;
     }
     if (s.frames == kFirstMemorySample) s.rss_first = resident_kb();
     if (s.frames >= s.frames_wanted) {
