@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tests/support/bank29_tables.h"
 #include "tests/support/frontend_cartridge.h"
 #include "tests/support/frontend_window_tables.h"
 #include "tests/support/scene_data.h"
@@ -156,29 +157,8 @@ void put_behaviour_tables(CartridgeBuilder& cart) {
     // Bank 18: the brick spawner in state 0 then its per-frame work; the slot-31 launcher.
     cart.put(18, 0xA35A, {0x88, 0x99, 0x99, 0x99, 0x99}).put(18, 0xA35F, {0xA0, 0xA0, 0xA0, 0xA0, 0xA0});
     cart.put(18, 0xAD35, {0xB5, 0xB5}).put(18, 0xAD37, {0xA9, 0xA9});
-    // Bank 29: item effects by type $64-$69 (life +10, energy tank, life +2, weapon +10,
-    // weapon +2, extra life).
-    const uint16_t items[6] = {0xBE56, 0xBE9D, 0xBE5C, 0xBE62, 0xBE66, 0xBEAB};
-    for (int k = 0; k < 6; ++k) {
-        cart.put(29, static_cast<uint16_t>(0xBE4A + k), {static_cast<uint8_t>(items[k])});
-        cart.put(29, static_cast<uint16_t>(0xBE50 + k), {static_cast<uint8_t>(items[k] >> 8)});
-    }
-    // Containers and drops: thresholds, animations, item types $66-$69.
-    cart.put(29, 0xBF3F, {0x00, 0x14, 0x28, 0x3C, 0x50, 0x64});
-    cart.put(29, 0xBF45, {0x30, 0x30, 0x30, 0x30, 0x30, 0x30});
-    cart.put(29, 0xBF4B, {0x66, 0x67, 0x68, 0x69, 0x66, 0x67});
-    cart.put(29, 0xBF97, {0x19, 0x32, 0x4B, 0x64, 0x64});
-    cart.put(29, 0xBF9C, {0x30, 0x30, 0x30, 0x30, 0x30});
-    cart.put(29, 0xBFA1, {0x66, 0x67, 0x68, 0x69, 0x66});
-    // Boss entrances, every variant: marker animation $30 and boss type $9E; the drop-in
-    // boss $9F with animation $30, waiting at landing frame 0 on floor probe set 0.
-    for (int v = 0; v < 8; ++v) {
-        const auto at = [v](uint16_t base) { return static_cast<uint16_t>(base + v); };
-        cart.put(29, at(0xB7F3), {0x30}).put(29, at(0xB7FB), {0x9E});
-        cart.put(29, at(0xB8C7), {0x9F}).put(29, at(0xB8DF), {0x30});
-        cart.put(29, at(0xB843), {0x80}).put(29, at(0xB84B), {0x00});
-        cart.put(29, at(0xB8CF), {0x80}).put(29, at(0xB8D7), {0x00});
-    }
+    // Bank 29: items, containers and drops, boss entrances (boss type $9E, drop-in $9F).
+    bank29_tables::put(cart, 0x9E, 0x9F);
 }
 
 // The bosses of the boss rooms.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/game/enemies/stage_run.h"
+#include "tests/support/bank29_tables.h"
 
 namespace {
 
@@ -77,29 +78,7 @@ stage_run::Plan run_plan(int first, int last) {
 
 CartridgeBuilder run_cart(int first, int last) {
     CartridgeBuilder cart = stage_run::cart(run_plan(first, last));
-    // Item effects by type $64-$69 (low bytes $BE4A.., high bytes $BE50..): life +10, the
-    // energy tank, life +2, weapon +10, weapon +2, the extra life.
-    const uint16_t handlers[6] = {0xBE56, 0xBE9D, 0xBE5C, 0xBE62, 0xBE66, 0xBEAB};
-    for (int k = 0; k < 6; ++k) {
-        cart.put(29, static_cast<uint16_t>(0xBE4A + k), {static_cast<uint8_t>(handlers[k])});
-        cart.put(29, static_cast<uint16_t>(0xBE50 + k), {static_cast<uint8_t>(handlers[k] >> 8)});
-    }
-    // Container and drop: thresholds, animations, item types $66-$69.
-    cart.put(29, 0xBF3F, {0x00, 0x14, 0x28, 0x3C, 0x50, 0x64});
-    cart.put(29, 0xBF45, {0x30, 0x30, 0x30, 0x30, 0x30, 0x30});
-    cart.put(29, 0xBF4B, {0x66, 0x67, 0x68, 0x69, 0x66, 0x67});
-    cart.put(29, 0xBF97, {0x19, 0x32, 0x4B, 0x64, 0x64});
-    cart.put(29, 0xBF9C, {0x30, 0x30, 0x30, 0x30, 0x30});
-    cart.put(29, 0xBFA1, {0x66, 0x67, 0x68, 0x69, 0x66});
-    // Boss entrances, every variant: marker animation $30 and boss type A; drop-in boss type
-    // B with animation $30, waiting at landing frame 0 on floor probe set 0.
-    for (int v = 0; v < 8; ++v) {
-        const auto at = [v](uint16_t base) { return static_cast<uint16_t>(base + v); };
-        cart.put(29, at(0xB7F3), {0x30}).put(29, at(0xB7FB), {kBossA});
-        cart.put(29, at(0xB8C7), {kBossB}).put(29, at(0xB8DF), {0x30});
-        cart.put(29, at(0xB843), {0x80}).put(29, at(0xB84B), {0x00});
-        cart.put(29, at(0xB8CF), {0x80}).put(29, at(0xB8D7), {0x00});
-    }
+    bank29_tables::put(cart, kBossA, kBossB);
     return cart;
 }
 
