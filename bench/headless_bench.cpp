@@ -199,9 +199,9 @@ BENCHMARK(BM_HeadlessStageFps)->Arg(22000)->Iterations(1)->Unit(benchmark::kMill
 void BM_HeadlessWorldBusyFps(benchmark::State& state) { fps_of(state, world_subject()); }
 BENCHMARK(BM_HeadlessWorldBusyFps)->Arg(22000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Resident memory at start: the peak of a run that loads the state and stops one frame on.
-void BM_HeadlessWorldResidentAtStart(benchmark::State& state) {
-    Subject& s = world_subject();
+// Peak resident memory of a run with the history on that loads the state and goes on for
+// `frames` frames.
+void resident_of(benchmark::State& state, Subject& s, int frames, const char* output) {
     const long from = state_frame(s);
     if (!s.error.empty() || from < 0) {
         state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());
@@ -210,7 +210,7 @@ void BM_HeadlessWorldResidentAtStart(benchmark::State& state) {
     long kb = 0;
     for (auto _ : state) {
         Run r = run_with_history(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                                         std::to_string(from + 1), "--smoke-output", "start.json"});
+                                         std::to_string(from + frames), "--smoke-output", output});
         if (r.status != 0) {
             state.SkipWithError("the program failed, or the debug port stayed busy (no frame history)");
             return;
@@ -219,28 +219,13 @@ void BM_HeadlessWorldResidentAtStart(benchmark::State& state) {
     }
     state.counters["resident_MB"] = static_cast<double>(kb) / 1024.0;
 }
+
+// Resident memory at start: the peak of a run that loads the state and stops one frame on.
+void BM_HeadlessWorldResidentAtStart(benchmark::State& state) { resident_of(state, world_subject(), 1, "start.json"); }
 BENCHMARK(BM_HeadlessWorldResidentAtStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a run that fills every slot of the 36,000-frame history ring.
-void BM_HeadlessResidentAfterHistoryFull(benchmark::State& state) {
-    Subject& s = subject();
-    const long from = state_frame(s);
-    if (!s.error.empty() || from < 0) {
-        state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());
-        return;
-    }
-    long kb = 0;
-    for (auto _ : state) {
-        Run r = run_with_history(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
-                                         std::to_string(from + 36000), "--smoke-output", "c.json"});
-        if (r.status != 0) {
-            state.SkipWithError("the program failed, or the debug port stayed busy (no frame history)");
-            return;
-        }
-        kb = r.max_rss_kb;
-    }
-    state.counters["resident_MB"] = static_cast<double>(kb) / 1024.0;
-}
+void BM_HeadlessResidentAfterHistoryFull(benchmark::State& state) { resident_of(state, subject(), 36000, "c.json"); }
 BENCHMARK(BM_HeadlessResidentAfterHistoryFull)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,19 +47,6 @@ const std::vector<std::pair<uint8_t, uint16_t>>& fixed_types() {
         {0x2D, kProjectile}, {0x60, kProjectile}, {0x62, kProjectile},
         // The stage hooks' debris objects.
         {0x19, kProjectile},
-        // Bank 29: behaviours that read their own type (the dropper $28 and its risers $29,
-        // the debris burst $48, the spawn gate's $30, the boss pair $52, the items $64-$69)
-        // and the other behaviours of the bank at $70-$9B.
-        {0x70, 0xA2EC}, {0x71, 0xA498}, {0x72, 0xA5FE}, {0x73, 0xA63A}, {0x74, 0xA93F},
-        {0x28, 0xA66B}, {0x75, 0xA735}, {0x76, 0xA7CB}, {0x48, 0xA960}, {0x77, 0xAA0A},
-        {0x78, 0xAAE0}, {0x30, 0xAB5B}, {0x79, 0xAD09}, {0x7A, 0xAE28}, {0x7B, 0xAEC3},
-        {0x7C, 0xAEEF}, {0x7D, 0xAFD7}, {0x7E, 0xB07F}, {0x7F, 0xB156}, {0x80, 0xB1BD},
-        {0x82, 0xB23E}, {0x83, 0xB2FE}, {0x84, 0xB352}, {0x85, 0xB47C}, {0x86, 0xB4C4},
-        {0x87, 0xB540}, {0x88, 0xB5CC}, {0x89, 0xB9E5}, {0x8A, 0xA83F}, {0x8B, 0xB8F8},
-        {0x8C, 0xB931}, {0x64, 0xBDF9}, {0x65, 0xBDFD}, {0x90, 0xB9AC}, {0x91, 0xBED2},
-        {0x92, 0xBF51}, {0x93, 0xBA6C}, {0x94, 0xBB55}, {0x95, 0xBBBE}, {0x96, 0xBCA8},
-        {0x97, 0xBD65}, {0x98, 0xBD95}, {0x99, 0xB6E8}, {0x9A, 0xB853}, {0x52, 0x9FF7},
-        {0x9B, 0xA1E2},
         // Bank 29's children: the edge runner, the entrance's marker, the turret's shots,
         // the dropper's risers, debris parents, items from containers, the bosses the
         // entrances turn into ($9E bouncer, $9F jumper); shots and pieces as projectiles.
@@ -92,7 +79,13 @@ const std::vector<std::pair<uint8_t, uint16_t>>& fixed_types() {
         {0xE4, kProjectile}, {0xE6, kProjectile}, {0xFA, kProjectile}, {0x50, kProjectile},
         {0x51, kProjectile},
     };
-    return list;
+    static const std::vector<std::pair<uint8_t, uint16_t>> with_bank29 = [] {
+        // Bank 29: its behaviours, each on the type the stage run gives it.
+        std::vector<std::pair<uint8_t, uint16_t>> all = list;
+        for (const bank29_tables::Head& h : bank29_tables::kHeads) all.emplace_back(h.type, h.routine);
+        return all;
+    }();
+    return with_bank29;
 }
 
 // The type of bank-28 head i: the i-th type from 1 up that fixed_types() leaves free.
