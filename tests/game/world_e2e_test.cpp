@@ -100,7 +100,7 @@ std::string to_stage(int target = 0) {
     std::string s = "WAIT_RAM8 200 97\nWAIT 20\n" + press("START") + "WAIT_RAM8 0F8 07\nWAIT 40\n";
     if (target != 0) s += press("UP", 6);
     if (target == 1) s += press("LEFT", 6);
-    return s + press("START") + wait_ram(player_state, 0x04, 3600) + "WAIT 90\n";  // the landing
+    return s + press("START") + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n";  // the landing
 }
 
 // RAM as the marked dumps saw it; -1 for bytes a dump did not cover.

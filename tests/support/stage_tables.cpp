@@ -1,5 +1,8 @@
 #include "tests/support/stage_tables.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 constexpr int kFixedLow = 30;   // $C000-$DFFF
 constexpr int kFixedHigh = 31;  // $E000-$FFFF
@@ -31,7 +34,20 @@ void put_drawing_tables(CartridgeBuilder& c) {
     c.put(kFixedLow, 0xDEC2, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
 }
 
+void put_raster_handlers(CartridgeBuilder& c) {
+    constexpr uint16_t handlers[18] = {0xC198, 0xC152, 0xC1C1, 0xC200, 0xC375, 0xC235,
+                                       0xC26F, 0xC297, 0xC2D2, 0xC302, 0xC32B, 0xC152,
+                                       0xC3A3, 0xC3CC, 0xC408, 0xC44A, 0xC469, 0xC49C};
+    std::vector<uint8_t> lo, hi;
+    for (uint16_t h : handlers) {
+        lo.push_back(static_cast<uint8_t>(h));
+        hi.push_back(static_cast<uint8_t>(h >> 8));
+    }
+    c.put(kFixedLow, 0xC4C8, lo).put(kFixedLow, 0xC4DA, hi);
+}
+
 void put_fixed_stage_tables(CartridgeBuilder& c) {
+    put_raster_handlers(c);
     put_row_stream_tables(c);
     put_column_stream_tables(c);
     put_drawing_tables(c);

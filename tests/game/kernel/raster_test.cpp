@@ -15,6 +15,7 @@
 #include "runtime/kit.h"
 #include "runtime/shadow_stack.h"
 #include "tests/support/harness.h"
+#include "tests/support/stage_tables.h"
 
 namespace {
 
@@ -457,6 +458,31 @@ TEST(RasterExit, CommonExitRestoresRegistersAndStops) {
 }
 
 // The probe handlers registered by the fixture are gone again once its tests have run.
+// The stage fixtures' handler table: every effect's chain reaches translated handlers only
+// and ends through the common exit, so the interrupted code gets its registers back, with
+// and without the menu window's split.
+TEST_F(RasterTest, EveryEffectOfTheFixturesTableReturnsToTheInterruptedCode) {
+    CartridgeBuilder cart = raster_cart({});
+    put_raster_handlers(cart);
+    for (int menu = 0; menu < 2; ++menu)
+        for (int effect = 0; effect < 18; ++effect) {
+            SCOPED_TRACE(menu * 100 + effect);
+            load(cart);
+            g_ram[irq_effect_index] = static_cast<uint8_t>(effect);
+            g_ram[menu_split] = static_cast<uint8_t>(menu);
+            g_ram[menu_split_line] = 0xC0;
+            g_ram[menu_nt_hi] = 0x26;
+            run_frame(0x20, effect);
+            ASSERT_FALSE(s_hits.empty());
+            for (const Hit& h : s_hits) {
+                EXPECT_GE(h.handler, 0xC152);
+                EXPECT_LT(h.handler, 0xC4C8);
+                EXPECT_NE(runtime_resolve_address(h.handler), nullptr) << std::hex << h.handler;
+            }
+            expect_interrupted_state_kept();
+        }
+}
+
 TEST(RasterProbes, AreUnregisteredAfterTheFixture) {
     EXPECT_EQ(runtime_find_routine("probe_handler"), nullptr);
 }
