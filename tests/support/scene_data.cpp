@@ -166,10 +166,12 @@ void put_objects(CartridgeBuilder& cart) {
     // final opening ($20, $21, 4, $13), gallery and closing (4, $64, $65, $41, $42), end scene
     // ($08, $09, 7).
     for (uint8_t id :
-         {0x01, 0x04, 0x07, 0x08, 0x09, 0x13, 0x20, 0x21, 0x41, 0x42, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F, 0x64, 0x65, 0x7B})
+         {0x01, 0x04, 0x07, 0x08, 0x09, 0x20, 0x21, 0x41, 0x42, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F, 0x64, 0x65, 0x7B})
         put_animation(cart, kAnimBank, id, kFigureHold, kFigureA, kFigureB);
-    // The message screen's walker lands and starts walking on frame 4 of its drop-in.
+    // The message screen's walker lands and starts walking on frame 4 of its drop-in; the
+    // player's teleport beam ($13, also the final opening's) hands over control on its frame 4.
     put_animation(cart, kAnimBank, kDropInAnim, kFigureHold, kFigureA, kFigureB, 6);
+    put_animation(cart, kAnimBank, 0x13, kFigureHold, kFigureA, kFigureB, 6);
     for (int m = 0; m < 8; ++m)
         put_animation(cart, kSequenceAnimBank, static_cast<uint8_t>(0x70 + m), kPortraitHold, kPortraitA, kPortraitB);
 }

@@ -17,7 +17,7 @@
 //   roll; the last line on row 0), the end scene's actors and its 12 + 12 tiles.
 // - Bank 1: sprite sets $20-$27 of the portraits.
 // - Animations (banks 26 and 21) for every animation id the scenes set: 2 x 2-sprite figures
-//   (4 frames; the drop-in 6) and 4 x 4-sprite portraits, offsets in bank 25; CHR 1 KB banks $60-$7F with
+//   (4 frames; the drop-in and the teleport beam $13 6) and 4 x 4-sprite portraits, offsets in bank 25; CHR 1 KB banks $60-$7F with
 //   patterns of three colours (tiles 0 and $24 blank).
 // Nothing overlaps the fixed-bank stage tables or what stage_cartridge::small_stage() puts,
 // except what is replaced on purpose: stage_bank_table entries $13, $14 and $16, the pointers
