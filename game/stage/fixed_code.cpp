@@ -110,6 +110,7 @@ constexpr LabelAt kDBB3Labels[] = {
     {120, 0xE799},
     {311, 0xE79F},
     {121, 0xE7A1},
+    {405, 0xDC0F},
     {169, 0xDC12},
     {170, 0xDC55},
     {400, 0xDD14},

@@ -15,17 +15,21 @@ constexpr uint16_t drop_x = 0xE166;       // x of each dropped object
 }  // namespace
 
 // $DC12 (code from $DC0F, the load of obj_work_a): stage-clear rise. Entered with Z clear it
-// only counts obj_work_a down. With Z set: animation $13 with sound $34 (once), then on each
+// only counts obj_work_a down. $DC0F, the load itself, is the entry a player-state table
+// names for the teleport-out: the state dispatch always arrives with Z clear, so only the
+// load lets the count end in the rise. With Z set: animation $13 with sound $34 (once), then on each
 // frame where the animation shows frame 2 the player rises, faster every frame; off the top
 // of the screen the stage is cleared: from stage 12 on exit $FF, one more fortress stage and
 // full life; below it the stage's progress bit, zp_59 + 1, and weapon 11 (stage 0) or
 // weapon 9 (stage 7) full. $DC2C: that bookkeeping with Y = the stage.
 SEGMENT(stage_clear_rise_segment, 0xDC0F) {
     switch (at) {
+    case 0xDC0F: goto l_DC0F;
     case 0xDC12: goto l_DC12;
     case 0xDC55: goto l_DC55;
     default: return segment_miss(at);
     }
+l_DC0F:
     lda_absx(obj_work_a);
 l_DC12:
     if (beq()) goto l_DC18;
@@ -88,6 +92,7 @@ l_DC74:
     jmp_label();
     goto l_DC3E;
 }
+ENTRY(func_DC0F, func_DBB3_body, 405);
 ENTRY(func_DC12, func_DBB3_body, 169);
 ENTRY(func_DC55, func_DBB3_body, 170);
 

@@ -6,7 +6,8 @@
 // life lost, the game-over screen and its continue; the stage ended for the fortress into
 // the map scene, and with six fortress stages cleared into the final sequence's gallery and
 // the credits; a password entered, accepted, and its phase's stage started; stage 1's boss
-// gone as its defeat leaves it, the stage clear and the weapon award. The script dumps RAM
+// destroyed by the player's shots, the stage clear, the weapon award, the stage-clear screen,
+// the password display and the grid into the next stage. The script dumps RAM
 // at marked points (its DUMP_RAM lines) and the test reads the dumps back from the
 // program's output. No run may hit a dispatch miss: the program prints each new one and
 // appends it to dispatch_misses.log in its working directory. Needs an X server (the test
@@ -79,13 +80,16 @@ std::string keep_alive(int frames) {
     return s;
 }
 // The player moved from 16-bit x `from` to `to` by 2 pixels a frame, its position written as
-// its own walk would move it, its life kept full, the enemy slots sampled every 8 frames.
+// its own walk would move it, its life kept full (every other frame: a hit takes at most 4
+// units and leaves the player untouchable for a while), the enemy slots sampled every 8
+// frames. (Scripts hold at most 4,096 commands.)
 std::string walk(int from, int to) {
     std::string s;
     const int step = to > from ? 2 : -2;
     for (int x = from, n = 0; step > 0 ? x < to : x > to; ++n) {
         x += step;
-        s += write_ram(obj_x, x & 0xFF) + write_ram(obj_x_screen, x >> 8) + write_ram(weapon_energy, 0x9C);
+        s += write_ram(obj_x, x & 0xFF) + write_ram(obj_x_screen, x >> 8);
+        if (n % 2 == 0) s += write_ram(weapon_energy, 0x9C);
         if (n % 8 == 0) s += object_sample();
         s += "WAIT 2\n";  // the next command one frame later
     }
@@ -439,35 +443,74 @@ TEST(WorldE2E, PasswordEnteredIsAcceptedAndItsPhaseStartsItsStage) {
     EXPECT_EQ((*in_stage)[room_index], 0);
 }
 
-// ---- the boss beaten: stage clear and the weapon award --------------------------------------
+// ---- the boss fight: stage clear, the weapon award and on to the next stage -----------------
 
-TEST(WorldE2E, BossBeatenInStageOneClearsTheStageAndAwardsTheWeapon) {
-    if (!have_display()) GTEST_SKIP() << "no X server";
-    constexpr uint16_t kBossSlot = 31;  // where the boss room's placement spawns
-    // The boss gone as its defeat leaves it: its slot freed and the stage-clear state handed
-    // to the player. The clear waits for the enemy slots to empty, plays its music, then the
-    // bursts and the award.
-    std::string s = rooms_script(1, 300) + write_ram(obj_flags + kBossSlot, 0) + write_ram(pending_player_state, 0x0C);
+// Stage 1's boss room: the entrance holds the player while the boss meter fills and turns
+// into the hopping boss; the player, at the room's right side facing left, shoots until the
+// boss is destroyed. The stage clear waits for the enemy slots to empty, plays its music,
+// the bursts and the award; the player teleports out, the stage-clear screen and the
+// password display follow, Start goes on to the grid, whose cursor stands on the centre:
+// Start there plays stage 0.
+std::string boss_fight_script() {
+    std::string s = rooms_script(1, 60) + wait_ram(boss_energy, 0x9C, 3600) + wait_ram(player_state, 0x00) +
+                    mark("fight");
+    s += write_ram(obj_x, 0xC0) + "WAIT 2\n" + press("LEFT", 2);
+    for (int n = 0; n < 150; ++n) {
+        if (n % 3 == 0) s += write_ram(weapon_energy, 0x9C);
+        s += "HOLD B\nWAIT 2\nRELEASE B\nWAIT 2\n";
+    }
     s += wait_ram(player_state, 0x0C) + mark("clear") + wait_ram(obj_work_a, 0x04, 3600) + mark("award");
     s += wait_ram(player_state, 0x0D, 3600) + mark("after_award");
-    const WorldRun r = run_world("world_clear", s, 120);
+    s += wait_ram(music_id, 0x35, 3600) + mark("clear_screen") + wait_ram(prg_r7, 0x03, 3600) + "WAIT 60\n" +
+         mark("password") + press("START");
+    s += wait_ram(screen_mode, 0x07, 3600) + "WAIT 150\n" + mark("grid") + press("START");
+    return s + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("next_stage");
+}
+
+TEST(WorldE2E, BossDestroyedByShotsClearsTheStageAwardsTheWeaponAndTheGridStartsTheNextStage) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    constexpr uint16_t kBossSlot = 31;  // where the boss room's placement spawns
+    const WorldRun r = run_world("world_boss", boss_fight_script(), 180);
     ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
     EXPECT_EQ(r.faults(), "");
-    const Snap* boss = r.find("end");
+    const Snap* fight = r.find("fight");
     const Snap* clear = r.find("clear");
     const Snap* award = r.find("award");
     const Snap* after = r.find("after_award");
-    ASSERT_TRUE(boss && clear && award && after) << r.result.err.substr(0, 3000);
-    EXPECT_EQ((*boss)[room_index], wc::kBossRoom);
-    EXPECT_EQ((*boss)[static_cast<uint16_t>(obj_type + kBossSlot)], 0xD2) << "the hopping boss in its slot";
+    const Snap* clear_screen = r.find("clear_screen");
+    const Snap* password = r.find("password");
+    const Snap* grid = r.find("grid");
+    const Snap* next = r.find("next_stage");
+    ASSERT_TRUE(fight && clear && award && after && clear_screen && password && grid && next)
+        << r.result.err.substr(0, 3000);
+    // The entrance became the hopping boss with the boss bit, its 28 hit points on the meter.
+    EXPECT_EQ((*fight)[room_index], wc::kBossRoom);
+    EXPECT_EQ((*fight)[static_cast<uint16_t>(obj_type + kBossSlot)], 0xD2) << "the hopping boss in its slot";
+    EXPECT_EQ((*fight)[static_cast<uint16_t>(obj_flags + kBossSlot)] & 0xC0, 0xC0);
+    EXPECT_EQ((*fight)[boss_energy], 0x9C);
+    // Destroyed by the shots: the stage-clear state, the boss meter empty.
     EXPECT_EQ((*clear)[player_state], 0x0C);
-    // The stage-clear music, the three bursts done and the award reached; the award over,
-    // the player leaves the stage (state $0D) with its stage still set.
+    EXPECT_EQ((*clear)[boss_energy], 0x80);
+    // The stage-clear music, the three bursts done and the award reached; after it the
+    // player teleports out with stage 1's weapon (cursor + page of the award tables) owned.
     EXPECT_EQ((*award)[music_id], 0x38);
     EXPECT_EQ((*award)[obj_work_a], 0x04);
     EXPECT_EQ((*after)[player_state], 0x0D);
     EXPECT_EQ((*after)[stage], 1);
     EXPECT_EQ((*after)[death_done], 0);
+    const uint16_t awarded = static_cast<uint16_t>(weapon_energy + (*award)[menu_cursor] + (*award)[menu_page]);
+    EXPECT_EQ((*after)[awarded], 0x9C);
+    // The rise cleared the stage: its progress bit, the stage-clear screen's music; the
+    // password display and the grid after it; Start on the grid's centre plays stage 0.
+    EXPECT_EQ((*clear_screen)[progress_count] & 0x02, 0x02) << "stage 1's bit";
+    EXPECT_EQ((*clear_screen)[zp_59], 0) << "the front end's state clear";
+    EXPECT_EQ((*password)[prg_r7], 0x03);
+    EXPECT_EQ((*grid)[screen_mode], 0x07);
+    EXPECT_EQ((*grid)[tmp_12] + (*grid)[tmp_13], 4) << "the cursor on the centre";
+    EXPECT_EQ((*next)[stage], 0);
+    EXPECT_EQ((*next)[room_index], 0);
+    EXPECT_EQ((*next)[weapon_energy], 0x9C);
+    EXPECT_EQ((*next)[progress_count], (*clear_screen)[progress_count]);
 }
 
 }  // namespace

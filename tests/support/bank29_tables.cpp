@@ -24,4 +24,8 @@ void put(CartridgeBuilder& cart, uint8_t entrance_boss, uint8_t drop_in_boss) {
     }
 }
 
+void put_entrance_boss(CartridgeBuilder& cart, int variant, uint8_t boss) {
+    cart.put(29, static_cast<uint16_t>(0xB7FB + variant), {boss});
+}
+
 }  // namespace bank29_tables

@@ -36,5 +36,7 @@ inline constexpr Head kHeads[] = {
 // drop-in boss `drop_in_boss` with animation $30 waiting at landing frame 0 on floor probe
 // set 0.
 void put(CartridgeBuilder& cart, uint8_t entrance_boss, uint8_t drop_in_boss);
+// Boss-entrance variant `variant` (an entrance's type AND 7) turns into boss type `boss`.
+void put_entrance_boss(CartridgeBuilder& cart, int variant, uint8_t boss);
 
 }  // namespace bank29_tables

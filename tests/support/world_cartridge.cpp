@@ -21,6 +21,10 @@ constexpr int kFixedLow8k = 30;  // $C000-$DFFF
 constexpr uint16_t kProjectile = 0x9409;
 // The null handler every unnamed type runs.
 constexpr uint16_t kNullHandler = 0x85C7;
+// Boss entrances that turn into the bank-7 hopping boss $D2 and the bank-18 clone boss $EC
+// once the player's meter fill is done (their variants are their types AND 7).
+constexpr uint8_t kEntranceHopper = 0x9C;
+constexpr uint8_t kEntranceClone = 0x9D;
 
 // ---- object types ---------------------------------------------------------------------------
 
@@ -44,7 +48,9 @@ const std::vector<std::pair<uint8_t, uint16_t>>& fixed_types() {
         // successor runs the chain, the breaking-off flyer the pattern flyer.
         {0x0A, 0x8E14}, {0x0B, kProjectile}, {0x0C, kProjectile}, {0x0F, 0x999B},
         {0x13, kProjectile}, {0x14, 0x8F8A}, {0x18, kProjectile}, {0x24, kProjectile},
-        {0x2D, kProjectile}, {0x60, kProjectile}, {0x62, kProjectile},
+        {0x2D, kProjectile}, {0x62, kProjectile},
+        // The player's weapon-0 shot flies by its direction and breaks removable blocks.
+        {0x60, 0x85C9},
         // The stage hooks' debris objects.
         {0x19, kProjectile},
         // Bank 29's children: the edge runner, the entrance's marker, the turret's shots,
@@ -56,6 +62,8 @@ const std::vector<std::pair<uint8_t, uint16_t>>& fixed_types() {
         {0x26, kProjectile}, {0x36, kProjectile}, {0x3B, kProjectile}, {0x42, kProjectile},
         {0x46, kProjectile}, {0x54, kProjectile}, {0x55, kProjectile}, {0x8D, kProjectile},
         {0x8E, kProjectile}, {0x9E, 0xBD65}, {0x9F, 0xBD95},
+        // The boss entrances of stages 1 and 2 (variants 4 and 5 of the entrance behaviour).
+        {kEntranceHopper, 0xB6E8}, {kEntranceClone, 0xB6E8},
         // Bank 4: the entry table, the sticking object, the ground boss; its spawns $A4-$A9.
         {0xA0, 0xA000}, {0xA1, 0xA003}, {0xA2, 0xA006}, {0xA3, 0xA009}, {0xAA, 0xA00C},
         {0xAB, 0xA00F}, {0xAC, 0xA012}, {0xAD, 0xA633}, {0xA4, kProjectile}, {0xA5, kProjectile},
@@ -150,12 +158,23 @@ void put_behaviour_tables(CartridgeBuilder& cart) {
     // Bank 18: the brick spawner in state 0 then its per-frame work; the slot-31 launcher.
     cart.put(18, 0xA35A, {0x88, 0x99, 0x99, 0x99, 0x99}).put(18, 0xA35F, {0xA0, 0xA0, 0xA0, 0xA0, 0xA0});
     cart.put(18, 0xAD35, {0xB5, 0xB5}).put(18, 0xAD37, {0xA9, 0xA9});
-    // Bank 29: items, containers and drops, boss entrances (boss type $9E, drop-in $9F).
+    // Bank 29: items, containers and drops, boss entrances (boss type $9E, drop-in $9F; the
+    // entrances of stages 1 and 2 become $D2 and $EC).
     bank29_tables::put(cart, 0x9E, 0x9F);
+    bank29_tables::put_entrance_boss(cart, kEntranceHopper & 7, 0xD2);
+    bank29_tables::put_entrance_boss(cart, kEntranceClone & 7, 0xEC);
+    // An entrance holds the player in state 9 until the boss meter is full: state 9 runs the
+    // meter-filling handler $D929 here, which hands control back when the meter is full.
+    cart.put(30, 0xCD9A + 9, {0x29}).put(30, 0xCDB0 + 9, {0xD9});
+    // The teleport-out after the award (state $0D) is the stage-clear rise from its first
+    // instruction.
+    cart.put(30, 0xCD9A + 0x0D, {0x0F}).put(30, 0xCDB0 + 0x0D, {0xDC});
 }
 
-// The bosses of the boss rooms.
-bool is_boss(uint8_t type) { return type == 0x52 || type == 0xD2 || type == 0xEC; }
+// The bosses of the boss rooms and the entrances that become them.
+bool is_boss(uint8_t type) {
+    return type == 0x52 || type == 0xD2 || type == 0xEC || type == kEntranceHopper || type == kEntranceClone;
+}
 
 // While a scripted sequence runs (a boss fight's start sets sequence_flag) the renderer
 // takes the animations of slots 16-31 from bank 21: every animation there but the front
@@ -173,7 +192,7 @@ void put_sequence_animations(CartridgeBuilder& cart) {
 // with the player at $FB3B (half-height) / $FB5B (half-width), weapon shots at $FC03 /
 // $FC23; every index the same. Bank 10: contact damage by type at $A000 (2 units, a boss
 // 4), and weapon w's damage table at $A100 + $100 w (named by bank 28's pointers at $83AF /
-// $83BB): 1 hit point a shot of weapon 0, 2 for the others.
+// $83BB): 1 hit point a shot of weapon 0, 2 for the others, 4 off a boss.
 void put_hits(CartridgeBuilder& cart) {
     cart.put(31, 0xFB3B, std::vector<uint8_t>(32, 12)).put(31, 0xFB5B, std::vector<uint8_t>(32, 10));
     cart.put(31, 0xFC03, std::vector<uint8_t>(32, 8)).put(31, 0xFC23, std::vector<uint8_t>(32, 8));
@@ -185,7 +204,10 @@ void put_hits(CartridgeBuilder& cart) {
         const uint16_t table = static_cast<uint16_t>(0xA100 + 0x100 * w);
         cart.put(28, static_cast<uint16_t>(0x83AF + w), {static_cast<uint8_t>(table)});
         cart.put(28, static_cast<uint16_t>(0x83BB + w), {static_cast<uint8_t>(table >> 8)});
-        cart.put(10, table, std::vector<uint8_t>(256, w == 0 ? 1 : 2));
+        std::vector<uint8_t> damage(256, w == 0 ? 1 : 2);
+        for (int t = 0; t < 256; ++t)
+            if (is_boss(static_cast<uint8_t>(t))) damage[t] = 4;  // a boss fight of seven hits
+        cart.put(10, table, damage);
     }
 }
 
@@ -213,24 +235,24 @@ const std::vector<StagePlan>& plans() {
         p[0].colours = {0x0F, 0x01, 0x11, 0x21, 0x0F, 0x06, 0x16, 0x26, 0x0F, 0x09, 0x19, 0x29,
                         0x0F, 0x02, 0x12, 0x22};
         p[0].layout_base = 0;
-        // Stage 1: banks 5, 6 and 28; the bank-7 hopping boss.
+        // Stage 1: banks 5, 6 and 28; the bank-7 hopping boss, through its entrance.
         p[1].placements = {
             {1, 0x60, ground, 0xB0}, {1, 0xC0, ground, 0xC3},
             {2, 0x50, ground, 0xB1}, {2, 0xB0, air, 0xC1},
             {3, 0x40, ground, 0xB2}, {3, 0xA0, ground, 0xC4},
             {4, 0x80, ground, bank28_type(0x8F8A)}, {5, 0x60, ground, 0xB5},
-            {6, 0x40, air, 0xBB},    {7, 0xA0, ground, 0xD2},
+            {6, 0x40, air, 0xBB},    {7, 0xA0, ground, kEntranceHopper},
         };
         p[1].colours = {0x0F, 0x07, 0x17, 0x27, 0x0F, 0x0A, 0x1A, 0x2A, 0x0F, 0x03, 0x13, 0x23,
                         0x0F, 0x08, 0x18, 0x28};
         p[1].layout_base = 8;
-        // Stage 2: banks 7, 18 and 29; the bank-18 clone boss.
+        // Stage 2: banks 7, 18 and 29; the bank-18 clone boss, through its entrance.
         p[2].placements = {
             {1, 0x60, ground, 0xD1}, {1, 0xC0, ground, 0xE0},
             {2, 0x50, ground, 0xD3}, {2, 0xB0, ground, 0xE3},
             {3, 0x40, ground, 0xD4}, {3, 0xA0, ground, 0xE7},
             {4, 0x80, ground, 0x7C}, {5, 0x60, ground, 0xE9},
-            {6, 0x40, air, 0x79},    {7, 0xA0, ground, 0xEC},
+            {6, 0x40, air, 0x79},    {7, 0xA0, ground, kEntranceClone},
         };
         p[2].colours = {0x0F, 0x0C, 0x1C, 0x2C, 0x0F, 0x04, 0x14, 0x24, 0x0F, 0x0B, 0x1B, 0x2B,
                         0x0F, 0x05, 0x15, 0x25};
@@ -265,9 +287,10 @@ void put_kinds(CartridgeBuilder& cart) {
     for (size_t k = 0; k < kinds.size(); ++k) {
         const auto at = [k](uint16_t base) { return static_cast<uint16_t>(base + k); };
         // On screen and camera relative, kept up to $47 pixels beyond the view (so that an
-        // object spawned at the view's edge may step out and back); hit attribute 3,
-        // animation $30, 4 hit points (a boss 28), speed index 0.
-        cart.put(0, at(0xA000), {0x98}).put(0, at(0xA100), {kinds[k]}).put(0, at(0xA200), {0x03});
+        // object spawned at the view's edge may step out and back); hit attribute $C3 (hurts
+        // on contact, takes weapon damage, box 3), animation $30, 4 hit points (a boss 28),
+        // speed index 0.
+        cart.put(0, at(0xA000), {0x98}).put(0, at(0xA100), {kinds[k]}).put(0, at(0xA200), {0xC3});
         cart.put(0, at(0xA300), {0x30}).put(0, at(0xA400), {static_cast<uint8_t>(is_boss(kinds[k]) ? 0x1C : 0x04)});
         cart.put(0, at(0xA500), {0x00});
     }
