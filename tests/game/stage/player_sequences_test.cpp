@@ -15,6 +15,7 @@
 #include "tests/support/stage_data.h"
 
 // Entry wrappers of the sequences, reached in the game through the dispatcher only.
+void func_DC0F();
 void func_DC12();
 void func_DD14();
 void func_DF45();
@@ -94,6 +95,25 @@ TEST(StageClearRise, ZClearOnlyCountsTheDelayAndNeverRises) {
         EXPECT_EQ(r.m.ram(obj_yspeed), 0x00);
         EXPECT_EQ(r.m.ram(obj_yspeed_sub), 0x00);
     }
+}
+
+// Entered at its load ($DC0F), as a state table naming the sequence's first instruction
+// enters it, the delay counts down to 0 and the next frame starts the rise's animation.
+TEST(StageClearRise, EnteredAtItsLoadCountsTheDelayDownThenStartsTheRise) {
+    Rig r;
+    r.m.set_ram(obj_work_a, {0x02});
+    r.m.set_ram(obj_anim, {0x01});
+    r.m.set_ram(obj_y, {0x80});
+    r.frame(func_DC0F);
+    EXPECT_EQ(r.m.ram(obj_work_a), 0x01);
+    r.frame(func_DC0F);
+    EXPECT_EQ(r.m.ram(obj_work_a), 0x00);
+    EXPECT_EQ(r.m.ram(obj_anim), 0x01);
+    r.frame(func_DC0F);
+    EXPECT_EQ(r.m.ram(obj_work_a), 0x00) << "no further count";
+    EXPECT_EQ(r.m.ram(obj_anim), 0x13);
+    EXPECT_EQ(r.m.ram(obj_anim_frame), 0x04);
+    EXPECT_TRUE(r.sound_queued(0x34));
 }
 
 void frame_z_set(Rig&) {
