@@ -15,6 +15,7 @@
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
+#include "runtime/fiber.h"
 #include "runtime/policy.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
@@ -256,8 +257,11 @@ void nes_vblank_callback() {
                     static_cast<unsigned long long>(callback_count),
                     static_cast<unsigned long long>(g_frame_count));
 
-    // A state named on the command line: the reset has run by now.
-    if (const char* state = runner_take_pending_loadstate()) frame_quick_load(state);
+    // A state named on the command line: the reset has run by now. The power-on's tasks do
+    // not belong to the loaded machine: when none of its tasks was running as it was taken,
+    // they are dropped, and each task goes on from the return address its saved stack holds.
+    if (const char* state = runner_take_pending_loadstate())
+        if (frame_quick_load(state) && game_tasks_resumable()) coroutine_drop_tasks();
 
     if (smoke_frames == 0) {
         poll_events();

@@ -81,6 +81,9 @@ uint8_t ppu_read_reg(uint16_t addr);
 void ppu_regs_reset();
 
 void runtime_sync_scroll_from_t();
+// t and fine X as the scroll writes of g_ppuscroll_x/y and PPUCTRL's nametable bits leave
+// them (the NMI's own writes): for a machine put back without its frame's NMI.
+void runtime_set_t_from_scroll();
 void runtime_sync_scroll_from_v();
 void runtime_record_frame_start_scroll();
 

@@ -294,6 +294,13 @@ void runtime_sync_scroll_from_t() {
     g_last_sync = ScrollSyncRecord{g_ppuscroll_x, g_ppuscroll_y, t, g_frame_count};
 }
 
+void runtime_set_t_from_scroll() {
+    const uint8_t x = g_ppuscroll_x, y = g_ppuscroll_y;
+    g_ppu_t = static_cast<uint16_t>(((g_ppuctrl & kPpuCtrlNametable) << 10) | ((y & 7) << 12) | ((y >> 3) << 5) |
+                                    (x >> 3));
+    g_ppu_fine_x = static_cast<uint8_t>(x & 7);
+}
+
 void runtime_sync_scroll_from_v() {
     uint16_t v = g_ppu_v_loaded;
     g_ppuscroll_x = static_cast<uint8_t>(((v & 0x1F) << 3) | g_ppu_fine_x);

@@ -1,6 +1,7 @@
 #include "runtime/clock.h"
 
 #include "runtime/cpu.h"
+#include "runtime/fiber.h"
 #include "nes/ppu.h"
 #include "runtime/upcalls.h"
 
@@ -51,6 +52,7 @@ void runtime_clock_frame_due() {
         if (g_ppuctrl & kPpuCtrlNmi) call_callback();
         zapper_restore();
         g_clock.vblank_depth -= 1;
+        coroutine_take_dropped_tasks();
         return;
     }
     // The callback or its NMI is still running: hold the vblank back, force one if too long.

@@ -24,6 +24,12 @@ uint16_t fiber_entry_addr = 0;
 uint8_t coroutine_active = 0;
 uint8_t in_fiber = 0;
 uint8_t restart_requested = 0;
+// Set by coroutine_drop_tasks; carried out by coroutine_take_dropped_tasks.
+uint8_t drop_pending = 0;
+// Channels whose fiber was dropped under a loaded machine: resumed, they go on from the
+// return address their 6502 stack holds.
+uint8_t continue_from_stack[4] = {};
+bool fiber_continues = false;  // the fiber being started runs continue_from_stack_at
 int32_t yield_count = 0, resume_count = 0, start_count = 0;
 uint8_t last_yield_s = 0, last_resume_s = 0;
 SchedTraceEntry sched_trace[64];
@@ -91,10 +97,24 @@ void back_on_scheduler(int ch) {
     }
 }
 
+// A task resumed without its fiber: runs the code at `addr`, and each time that code returns
+// by RTS, the code after the JSR whose return address the RTS pulled, as the task's own
+// host frames would have; it ends at a miss or at a return that is no RTS.
+void continue_from_stack_at(uint16_t addr) {
+    for (;;) {
+        const uint8_t s0 = g_cpu.S;
+        if (!kit_run_addr(addr)) return;
+        if (g_cpu.S != static_cast<uint8_t>(s0 + 2)) return;
+        addr = static_cast<uint16_t>((g_ram[0x100 + static_cast<uint8_t>(s0 + 1)] |
+                                      g_ram[0x100 + static_cast<uint8_t>(s0 + 2)] << 8) + 1);
+    }
+}
+
 void coroutine_entry() {
     fiber_started();
     int ch = fiber_channel;
-    kit_run_addr(fiber_entry_addr);
+    if (fiber_continues) continue_from_stack_at(fiber_entry_addr);
+    else kit_run_addr(fiber_entry_addr);
     for (;;) {
         finished_channel = ch;
         in_fiber = 0;
@@ -109,6 +129,7 @@ void coroutine_start(int ch, uint16_t addr) {
         return;
     }
     if (fiber_live[ch]) free_fiber(ch);
+    continue_from_stack[ch] = 0;
     start_count += 1;
     fiber_channel = ch;
     trace(ch, addr, 0);
@@ -138,7 +159,16 @@ void coroutine_resume(int ch) {
         std::fprintf(stderr, "[coroutine] resume: bad channel %d\n", ch);
         return;
     }
-    if (!fiber_live[ch]) return;
+    if (!fiber_live[ch]) {
+        if (!continue_from_stack[ch]) return;
+        // The scheduler's RTS has just pulled the return address of the task's yield.
+        const uint16_t ret = static_cast<uint16_t>(g_ram[0x100 + static_cast<uint8_t>(g_cpu.S - 1)] |
+                                                   g_ram[0x100 + g_cpu.S] << 8);
+        fiber_continues = true;
+        coroutine_start(ch, static_cast<uint16_t>(ret + 1));
+        fiber_continues = false;
+        return;
+    }
     fiber_channel = ch;
     resume_count += 1;
     trace(ch, 0, 1);
@@ -188,6 +218,26 @@ void coroutine_scheduler_setjmp() {
         fiber_channel = -1;
         runtime_reset_vblank_depth();
     }
+}
+
+void coroutine_drop_tasks() { drop_pending = 1; }
+
+void coroutine_take_dropped_tasks() {
+    if (!drop_pending) return;
+    drop_pending = 0;
+    for (int ch = 0; ch < 4; ++ch) continue_from_stack[ch] = 1;
+    if (in_fiber) {
+        // Leave the running task's fiber for good, as a jump back into the scheduler loop
+        // does: the scheduler restarts its scan and drops every fiber.
+        restart_requested = 1;
+        const int ch = fiber_channel;
+        trace(ch, 0xFEAA, 2);
+        in_fiber = 0;
+        switch_to_scheduler(ch, true);
+        return;  // never reached
+    }
+    for (int ch = 0; ch < 4; ++ch)
+        if (fiber_live[ch]) free_fiber(ch);
 }
 
 int coroutine_is_active() { return coroutine_active; }

@@ -273,6 +273,7 @@ void cmd_restore_frame(int id, const char* line) {
     g_oamaddr = r.oamaddr;
     g_ppuscroll_x = r.scroll_x;
     g_ppuscroll_y = r.scroll_y;
+    runtime_set_t_from_scroll();  // t is no part of the record; the NMI's writes set it so
     runtime_set_ppuaddr(r.ppuaddr);
     runtime_set_latch_state(r.addr_latch);
     runtime_set_ppudata_buf(r.data_buf);

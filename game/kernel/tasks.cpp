@@ -228,6 +228,7 @@ BODY(func_FF57_body) {
     case 4: goto l_FF5E;
     case 5: goto l_FF65;
     case 6: goto l_FF59;
+    case 7: goto l_FF68;
     default: break;
     }
     lda_imm(0x04);
@@ -242,6 +243,7 @@ l_FF61:
     sta_zp(frame_busy);
 l_FF65:
     jsr_task(0xFF65, func_FF21);
+l_FF68:
     inc_zp(frame_busy);
 l_FF6A:
     return rts();
@@ -251,6 +253,9 @@ ENTRY(func_FF5B, func_FF57_body, 1);
 ENTRY(func_FF59, func_FF57_body, 6);
 ENTRY(func_FF5E, func_FF57_body, 4);
 ENTRY(func_FF61, func_FF57_body, 2);
+// The return site of the frame wait: where a task whose fiber was dropped under a loaded
+// machine goes on (see coroutine_drop_tasks).
+ENTRY(func_FF68, func_FF57_body, 7);
 
 ROUTINE(func_FF65) {
     jsr_task(0xFF65, func_FF21);

@@ -17,7 +17,7 @@
 namespace {
 
 // Entry labels of func_C8FF_body, by selector.
-constexpr uint16_t kC8FFLabels[131] = {
+constexpr uint16_t kC8FFLabels[132] = {
     0xC8FF, 0xC909, 0xC979, 0xC981, 0xC9AE, 0xC951, 0xC9BD, 0xC973, 0xCA41, 0xCA02,
     0xC90D, 0xC903, 0xCA15, 0xCAFB, 0xC901, 0xCA20, 0xC931, 0xC9F9, 0xCA05, 0xCAC9,
     0xCACB, 0xC910, 0xC91D, 0xC9F6, 0xC922, 0xC937, 0xC933, 0xC961, 0xC975, 0xC9A1,
@@ -31,7 +31,7 @@ constexpr uint16_t kC8FFLabels[131] = {
     0xCBC3, 0xC986, 0xCB85, 0xCB65, 0xCA85, 0xC984, 0xC9FF, 0xCAF7, 0xCC03, 0xCB02,
     0xCBF7, 0xC9FC, 0xC935, 0xCB4C, 0xC956, 0xCAF0, 0xCA90, 0xC9DB, 0xC9E0, 0xC991,
     0xC9CB, 0xC9D3, 0xCAA4, 0xCAD3, 0xCAD7, 0xCAF2, 0xCB49, 0xCB5B, 0xCB78, 0xCB94,
-    0xCBB1,
+    0xCBB1, 0xCB3D,
 };
 
 // The code from $C8D0 to $CC17, entered at the label `at`; a copy starting at kStart runs
@@ -159,6 +159,7 @@ void flow_code(uint16_t at) {
     case 0xCB05: goto l_CB05;
     case 0xCB11: goto l_CB11;
     case 0xCB15: goto l_CB15;
+    case 0xCB3D: goto l_CB3D;
     case 0xCB49: goto l_CB49;
     case 0xCB4C: goto l_CB4C;
     case 0xCB5B: goto l_CB5B;
@@ -604,6 +605,7 @@ l_CB15:
     if (!jsr_addr(0xCB34, 0x8012)) return;
     if (!jsr(0xCB37, func_C798)) return;
     if (!jsr(0xCB3A, func_FF57)) return;  // draws the objects and waits for the frame
+l_CB3D:
     lda_zp(zp_98);
     and_imm(0x02);
     if (beq()) goto l_CB49;
@@ -775,7 +777,7 @@ ENTRY(func_C8D2, func_C8D0_body, 1);
 ENTRY(func_C8D8, func_C8D0_body, 2);
 ENTRY(func_C8EF, func_C8D0_body, 3);
 
-BODY(func_C8FF_body) { flow_code<0xC8FF>(label_of(kC8FFLabels, 131, entry)); }
+BODY(func_C8FF_body) { flow_code<0xC8FF>(label_of(kC8FFLabels, 132, entry)); }
 ENTRY(func_C8FF, func_C8FF_body, 0);
 ENTRY(func_C909, func_C8FF_body, 1);
 ENTRY(func_C979, func_C8FF_body, 2);
@@ -907,6 +909,9 @@ ENTRY(func_CB5B, func_C8FF_body, 127);
 ENTRY(func_CB78, func_C8FF_body, 128);
 ENTRY(func_CB94, func_C8FF_body, 129);
 ENTRY(func_CBB1, func_C8FF_body, 130);
+// The return site of the pass's frame wait, where a stage-loop task whose fiber was dropped
+// under a loaded machine goes on (see coroutine_drop_tasks).
+ENTRY(func_CB3D, func_C8FF_body, 131);
 ROUTINE(func_C9B3) {
     flow_code<0xC9B3>(0xC9B3);
 }

@@ -393,6 +393,52 @@ TEST(WorldE2E, SixFortressStagesClearedPlayTheFinalSequenceIntoTheCredits) {
     EXPECT_EQ(smoke1["frame_hashes"], smoke2["frame_hashes"]);
 }
 
+// ---- a save state loaded at start-up -----------------------------------------------------
+
+// A state saved mid-stage (in stage 0's first room, objects about) and named with --loadstate
+// to a fresh program: the power-on's tasks are dropped and the stage loop goes on from its
+// frame wait, so the game runs on exactly as the program that saved it did.
+TEST(WorldE2E, StateLoadedAtStartUpGoesOnAsTheRunThatSavedIt) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    std::string samples;
+    for (int n = 0; n < 24; ++n) samples += "WAIT 10\n" + mark("s" + std::to_string(n));
+    const std::string saver = to_stage() + walk(0x080, 0x1A0) + "SAVE_STATE @DIR@/mid.sav\n" + samples;
+    WorldRun loaded;
+    std::string loaded_misses;
+    const WorldRun r = run_world("world_loadstate", saver, 120, [&](const ScratchDir& dir, const std::string& cart) {
+        write_text(dir / "b.txt", "TURBO ON\n" + samples + "EXIT 0\n");
+        loaded.result = run_program(dir.path(), {cart, "--loadstate", "mid.sav", "--script", "b.txt"},
+                                    {"SDL_AUDIODRIVER=dummy"}, 120);
+        loaded.snaps = parse_snaps(loaded.result.out);
+        loaded_misses = read_text(dir / "dispatch_misses.log");
+    });
+    ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
+    ASSERT_EQ(loaded.result.status, 0) << loaded.result.err.substr(0, 3000);
+    EXPECT_EQ(r.faults(), "");
+    EXPECT_EQ(loaded_misses, "");
+    ASSERT_EQ(loaded.snaps.size(), 24u) << loaded.result.err.substr(0, 3000);
+    const Snap* first = r.find("s0");
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)[room_index], 0);
+    EXPECT_EQ((*first)[obj_x_screen], 1) << "saved on the walk through room 0";
+    std::set<int> slots_used;
+    for (int n = 0; n < 24; ++n) {
+        const std::string name = "s" + std::to_string(n);
+        const Snap* a = r.find(name);
+        const Snap* b = loaded.find(name);
+        ASSERT_TRUE(a && b) << name;
+        for (int addr = 0; addr < 0x800; ++addr) {
+            if ((*a)[static_cast<uint16_t>(addr)] < 0) continue;
+            ASSERT_EQ((*a)[static_cast<uint16_t>(addr)], (*b)[static_cast<uint16_t>(addr)])
+                << name << " differs at $" << hex3(static_cast<unsigned>(addr));
+        }
+        for (int slot = 16; slot < 32; ++slot)
+            if ((*a)[static_cast<uint16_t>(obj_flags + slot)] >= 0x80) slots_used.insert(slot);
+    }
+    EXPECT_FALSE(slots_used.empty()) << "objects ran in the compared frames";
+    EXPECT_NE((*r.find("s0"))[frame_counter], (*r.find("s23"))[frame_counter]) << "the stage went on";
+}
+
 // ---- a password ---------------------------------------------------------------------------
 
 // The first menu's lower item slides to the second menu, whose lower item opens the password

@@ -284,11 +284,13 @@ void record_run(const ScratchDir& dir, const std::string& cart, const CartridgeB
     ASSERT_TRUE(wait_ram(c, player_state, 4)) << "stage 0's first life never started";
     ASSERT_TRUE(wait_frames(c, 20));
 
-    // Stage 0: walk right, a jump on the way, then let go and quick-save.
+    // Stage 0: walk right, a jump on the way, then let go and quick-save. The walk stays on
+    // the first screen, short of the objects placed on the second: the run's frames keep to
+    // their time, so the loads below meet the same timing as the original.
     ASSERT_TRUE(xdo("keydown Right"));
-    ASSERT_TRUE(wait_frames(c, 40));
+    ASSERT_TRUE(wait_frames(c, 15));
     ASSERT_TRUE(press(c, "z", 12));
-    ASSERT_TRUE(wait_frames(c, 30));
+    ASSERT_TRUE(wait_frames(c, 5));
     ASSERT_TRUE(xdo("keyup Right"));
     ASSERT_TRUE(wait_frames(c, 10));
     ASSERT_TRUE(xdo("key F6"));
@@ -300,12 +302,12 @@ void record_run(const ScratchDir& dir, const std::string& cart, const CartridgeB
         ASSERT_TRUE(wait_frames(c, 10));
     }
     ASSERT_TRUE(xdo("keydown Right"));
-    ASSERT_TRUE(wait_frames(c, 30));
+    ASSERT_TRUE(wait_frames(c, 10));
     ASSERT_TRUE(press(c, "z", 20));
     ASSERT_TRUE(press(c, "x", 4));
-    ASSERT_TRUE(wait_frames(c, 30));
+    ASSERT_TRUE(wait_frames(c, 5));
     ASSERT_TRUE(xdo("keyup Right"));
-    ASSERT_TRUE(press(c, "Left", 25));
+    ASSERT_TRUE(press(c, "Left", 40));
     o.idle_from = frame_of(c) + 2;
     ASSERT_TRUE(wait_frames(c, 300));
     o.end = frame_of(c) - 5;
@@ -332,7 +334,7 @@ void check_samples(const std::map<long long, Sample>& got, const Original& o, bo
         const Sample& want = o.hashes.at(f);
         EXPECT_EQ(s.picture, want.picture) << "picture of frame " << f;
         EXPECT_EQ(s.s, want.s) << "stack pointer of frame " << f;
-        EXPECT_EQ(ram_difference(want.ram, s.ram, exact ? -1 : std::max(s.s, want.s)), "") << "RAM of frame " << f;
+        EXPECT_EQ(ram_difference(want.ram, s.ram, exact ? -1 : std::max(s.s, want.s)), "") << "RAM of frame " << f << " S " << s.s << "/" << want.s;
     }
 }
 
