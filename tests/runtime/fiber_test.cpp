@@ -132,3 +132,40 @@ TEST_F(Fibers, TraceRingOverwritesTheOldest) {
     EXPECT_EQ(newest.frame, 1064u);
     EXPECT_EQ(newest.event, 2);
 }
+
+namespace {
+void returns_by_rts() {
+    ENTER_ROUTINE();
+    g_steps += 1;
+    return rts();
+}
+void ends_the_task() {
+    ENTER_ROUTINE();
+    g_steps += 10;
+}
+}  // namespace
+
+// After coroutine_drop_tasks a task without its fiber goes on from the return address the
+// scheduler's RTS pulled, and after each RTS from the next one on the 6502 stack.
+TEST_F(Fibers, ADroppedTaskGoesOnFromTheReturnAddressesOnItsStack) {
+    ScopedRoutine first(0xC8F0, kFixedBank, returns_by_rts, "returns_by_rts");
+    ScopedRoutine second(0xC900, kFixedBank, ends_the_task, "ends_the_task");
+    coroutine_drop_tasks();
+    coroutine_take_dropped_tasks();  // on the scheduler side: no fiber to leave
+    EXPECT_EQ(coroutine_has_context(2), 0);
+    // The yield's return address ($C8EF, pulled) and the caller's ($C8FF) above it.
+    g_ram[0x1B1] = 0xEF;
+    g_ram[0x1B2] = 0xC8;
+    g_ram[0x1B3] = 0xFF;
+    g_ram[0x1B4] = 0xC8;
+    g_cpu.S = 0xB2;
+    coroutine_resume(2);
+    EXPECT_EQ(g_steps, 11);
+    EXPECT_EQ(g_cpu.S, 0xB4);
+    EXPECT_EQ(coroutine_has_context(2), 0) << "the task ended";
+    // Resumed or started once, a channel is no longer taken for a dropped one.
+    g_cpu.S = 0xB2;
+    coroutine_resume(2);
+    EXPECT_EQ(g_steps, 11);
+    for (int ch : {0, 1, 3}) coroutine_start(ch, 0xC900);  // the other channels' marks taken
+}

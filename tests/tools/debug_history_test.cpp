@@ -9,6 +9,7 @@
 
 #include "nes/mapper.h"
 #include "nes/ppu.h"
+#include "runtime/bus.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/shadow_stack.h"
@@ -414,6 +415,32 @@ TEST_F(DebugHistoryTest, RestoreFrameRewindsTheMachine) {
     EXPECT_EQ(req("history")["newest"], 60);
     debug_server_record_frame();
     EXPECT_EQ(req("history")["newest"], 50);
+}
+
+// t is no part of a record: the rewound frame gets the t and fine X that its NMI's scroll
+// writes (x, y and PPUCTRL's nametable bits) left, whatever the later frames wrote.
+TEST_F(DebugHistoryTest, RestoreFrameSetsTheTemporaryAddressFromTheRestoredScroll) {
+    nes_write(0x2000, 0x89);  // nametable 1
+    nes_write(0x2005, 0xA3);
+    nes_write(0x2005, 0x4D);
+    const uint16_t t_then = runtime_get_ppu_t();
+    const uint8_t fine_x_then = runtime_get_ppu_fine_x();
+    ASSERT_EQ(g_ppuscroll_x, 0xA3);
+    g_frame_count = 50;
+    debug_server_record_frame();
+
+    (void)nes_read(0x2002);
+    nes_write(0x2005, 0x18);
+    nes_write(0x2005, 0x00);
+    nes_write(0x2000, 0x88);
+    g_frame_count = 60;
+    debug_server_record_frame();
+    ASSERT_NE(runtime_get_ppu_t(), t_then);
+
+    ASSERT_EQ(req(R"({"cmd":"restore_frame","id":13,"frame":50})")["restored_frame"], 50);
+    debug_server_take_restored();
+    EXPECT_EQ(runtime_get_ppu_t(), t_then);
+    EXPECT_EQ(runtime_get_ppu_fine_x(), fine_x_then);
 }
 
 TEST_F(DebugHistoryTest, RestoreAndReadFrameRamRefuseSlotsOfOtherFrames) {
