@@ -7,7 +7,9 @@
 // Its life is kept full, standing in for a player who dodges. Every placed object must run
 // in an enemy slot for at least a second, no dispatch miss may happen anywhere, the player
 // must not die, the stage's music must be the one asked for, and at the end of the boss
-// room's 600 frames the player must have control (the boss's entrance over).
+// room's 600 frames the player must have control (the boss's entrance over). On the way a
+// player shot is put on an object of each placed type once: objects of every behaviour
+// bank the stage places must take damage from it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,6 +46,11 @@ struct WorldRun {
     std::vector<std::string> misses;
     uint32_t lost_misses = 0;
     bool died = false, stage_changed = false;
+    // Shots put at objects: the slot and type under test, its hit points before, and what
+    // the shots did to each placed type ("damaged" or "deflected").
+    int shot_target = -1, shot_type = -1, shot_hp = 0, shot_wait = 0;
+    std::map<uint8_t, std::string> shot_outcome;
+    std::set<uint8_t> placed;
     // The driver's state.
     world_walk::Walk walk;
     std::array<int, 32> slot_owner{};  // type of the object in each slot when it came into use
@@ -69,6 +76,50 @@ void drain_misses(WorldRun& run) {
     }
 }
 
+// A player shot (slot 1: weapon 0's type $60, standing still) put on an object of each placed
+// type that takes or turns back shots, once per type; the frame after shows what it did.
+void shoot_at_objects(WorldRun& run) {
+    constexpr int kShot = 1;
+    if (run.shot_target >= 0) {
+        const int t = run.shot_target;
+        const bool damaged = (g_ram[obj_hp + t] & 0x1F) < run.shot_hp || (g_ram[obj_hp + t] & 0xE0) != 0 ||
+                             g_ram[obj_type + t] == 0x7A || !(g_ram[obj_flags + t] & 0x80);
+        const bool deflected = g_ram[obj_type + kShot] == 0x0F;
+        if (damaged || deflected || --run.shot_wait == 0) {
+            if (damaged || deflected) run.shot_outcome[static_cast<uint8_t>(run.shot_type)] = damaged ? "damaged" : "deflected";
+            g_ram[obj_flags + kShot] = 0;
+            run.shot_target = -1;
+        }
+        return;
+    }
+    // The shot test finds no shot while the player lands (4) or dies ($0E).
+    if (g_ram[player_state] == 4 || g_ram[player_state] == 0x0E || (g_ram[obj_flags + kShot] & 0x80)) return;
+    for (int s = 16; s < 32; ++s) {
+        if (run.slot_owner[s] < 0) continue;
+        const uint8_t type = static_cast<uint8_t>(run.slot_owner[s]);  // as placed, whatever it became
+        if (!(g_ram[obj_flags + s] & 0x80) || !run.placed.count(type) || run.shot_outcome.count(type)) continue;
+        if ((g_ram[obj_sprite_flags + s] & 0x84) != 0x80 || !(g_ram[obj_hit_attr + s] & 0x60)) continue;
+        if (g_ram[obj_hp + s] & 0xE0) continue;  // a hit flash running: no damage now
+        g_ram[obj_flags + kShot] = 0x80;
+        g_ram[obj_type + kShot] = 0x60;
+        g_ram[obj_anim + kShot] = 0x40;
+        g_ram[obj_sprite_flags + kShot] = 0x90;
+        g_ram[obj_hit_attr + kShot] = 0;
+        g_ram[obj_dir + kShot] = 1;
+        g_ram[obj_xspeed + kShot] = 0;
+        g_ram[obj_xspeed_sub + kShot] = 0;
+        g_ram[obj_x + kShot] = g_ram[obj_x + s];
+        g_ram[obj_x_screen + kShot] = g_ram[obj_x_screen + s];
+        g_ram[obj_y + kShot] = g_ram[obj_y + s];
+        g_ram[obj_y_screen + kShot] = 0;
+        run.shot_target = s;
+        run.shot_type = type;
+        run.shot_hp = g_ram[obj_hp + s] & 0x1F;
+        run.shot_wait = 3;
+        return;
+    }
+}
+
 // In the stage: the walk through the rooms by position (see the file's head).
 void stage_step(WorldRun& run) {
     g_ram[weapon_energy] = 0x9C;
@@ -84,6 +135,7 @@ void stage_step(WorldRun& run) {
         if (in_use) run.type_frames[static_cast<uint8_t>(run.slot_owner[s])] += 1;
     }
 
+    shoot_at_objects(run);
     run.rooms.insert(g_ram[room_index]);
     if (world_walk::step_rooms(run.walk)) {
         run.boss_frames += 1;
@@ -116,6 +168,7 @@ WorldRun run_stage(const CartridgeBuilder& cart, int target_stage) {
     WorldRun run;
     run.walk.target_stage = target_stage;
     run.slot_owner.fill(-1);
+    for (const wc::Placement& p : wc::placements(target_stage)) run.placed.insert(p.type);
     g_run = &run;
     Machine m(cart);
     Machine::set_frame_callback(frame_step);
@@ -163,6 +216,29 @@ TEST_P(WorldStage, FromPowerOnThroughEveryRoomEveryPlacedTypeRunsWithoutAMiss) {
         EXPECT_GE(frames, 60) << "type " << hex(p.type, 2) << " placed on screen " << int{p.screen}
                               << "; types seen (frames):" << listed(run.type_frames);
     }
+}
+
+// Fights: a shot put on an object of each placed type (see shoot_at_objects) damages
+// objects of every behaviour bank the stage places (types below $A0 run banks 28 and 29,
+// $Ax bank 4, $Bx 5, $Cx 6, $Dx 7, $Ex 18; the boss's screen aside).
+TEST_P(WorldStage, ShotsDamageObjectsOfEveryBankTheStagePlaces) {
+    const int index = GetParam();
+    static const CartridgeBuilder cart = wc::make();
+    const WorldRun run = run_stage(cart, wc::kStages[static_cast<size_t>(index)]);
+    ASSERT_EQ(run.walk.phase, 4) << "the stage never started";
+    const auto bank_of = [](int type) { return type < 0xA0 ? 0x9 : type >> 4; };
+    std::set<int> placed_banks, damaged_banks;
+    std::string outcomes;
+    for (const wc::Placement& p : wc::placements(index))
+        if (p.screen != wc::kBossScreen) placed_banks.insert(bank_of(p.type));
+    for (const auto& [type, outcome] : run.shot_outcome) {
+        outcomes += " " + hex(type, 2) + ":" + outcome;
+        if (outcome == "damaged") damaged_banks.insert(bank_of(type));
+    }
+    for (int bank : placed_banks)
+        EXPECT_TRUE(damaged_banks.count(bank)) << "no object of group " << hex(static_cast<unsigned>(bank), 1)
+                                               << " damaged; outcomes:" << outcomes;
+    EXPECT_TRUE(run.misses.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, WorldStage, ::testing::Range(0, wc::kStageCount),
