@@ -97,6 +97,16 @@ void back_on_scheduler(int ch) {
     }
 }
 
+// From inside a task, back to the scheduler for good: it restarts its scan and drops every
+// fiber (coroutine_scheduler_setjmp), this one never continued.
+void leave_fiber_for_restart() {
+    restart_requested = 1;
+    const int ch = fiber_channel;
+    trace(ch, 0xFEAA, 2);
+    in_fiber = 0;
+    switch_to_scheduler(ch, true);
+}
+
 // A task resumed without its fiber: runs the code at `addr`, and each time that code returns
 // by RTS, the code after the JSR whose return address the RTS pulled, as the task's own
 // host frames would have; it ends at a miss or at a return that is no RTS.
@@ -204,11 +214,7 @@ void coroutine_scheduler_setjmp() {
     coroutine_active = 1;
     if (in_fiber) {
         // The game's own code jumped back into the scheduler loop from inside a task.
-        restart_requested = 1;
-        int ch = fiber_channel;
-        trace(ch, 0xFEAA, 2);
-        in_fiber = 0;
-        switch_to_scheduler(ch, true);
+        leave_fiber_for_restart();
         return;  // never reached: that fiber is not continued
     }
     if (restart_requested) {
@@ -229,11 +235,7 @@ void coroutine_take_dropped_tasks() {
     if (in_fiber) {
         // Leave the running task's fiber for good, as a jump back into the scheduler loop
         // does: the scheduler restarts its scan and drops every fiber.
-        restart_requested = 1;
-        const int ch = fiber_channel;
-        trace(ch, 0xFEAA, 2);
-        in_fiber = 0;
-        switch_to_scheduler(ch, true);
+        leave_fiber_for_restart();
         return;  // never reached
     }
     for (int ch = 0; ch < 4; ++ch)
