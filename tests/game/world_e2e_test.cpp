@@ -271,18 +271,26 @@ INSTANTIATE_TEST_SUITE_P(Stages, WorldRooms, ::testing::Values(0, 1, 2),
 
 // ---- lives: a lost life, the last one, the continue --------------------------------------
 
-// The player's life taken by a lethal hit: the hurt code hands the death state over through
-// pending_player_state, which the stage loop applies at its next pass.
-std::string lethal_hit() { return write_ram(weapon_energy, 0) + write_ram(pending_player_state, 0x0E); }
+// A life lost to the first object of screen 1 ($70, on the ground at x $60): the player
+// walks there with its life kept full, is left one unit, and walks on through the object
+// without refills; the object's touch takes the last unit and the hurt code hands the death
+// state over.
+std::string killed_on_screen_1(const std::string& mark_name) {
+    std::string s = walk(0x080, 0x140) + mark(mark_name) + write_ram(weapon_energy, 0x81);
+    for (int x = 0x140; x < 0x1E0;) {
+        x += 2;
+        s += write_ram(obj_x, x & 0xFF) + write_ram(obj_x_screen, x >> 8) + "WAIT 2\n";
+    }
+    return s + wait_ram(player_state, 0x0E);
+}
 
 std::string lives_script() {
-    std::string s = to_stage() + walk(0x080, 0x1C0) + mark("first_life");
+    std::string s = to_stage() + killed_on_screen_1("first_life") + "WAIT 2\n" + mark("dying");
     // The death sequence, then the life starts again at the room's restart point.
-    s += lethal_hit() + wait_ram(player_state, 0x0E) + "WAIT 2\n" + mark("dying");
     s += wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("restarted");
-    // The last life lost: the game-over screen, its lower item continues.
-    s += write_ram(lives, 0) + lethal_hit() + wait_ram(player_state, 0x0E) + wait_ram(0x200, 0xB7, 3600) +
-         "WAIT 5\n" + mark("game_over") + press("DOWN") + press("START");
+    // The last life lost the same way: the game-over screen, its lower item continues.
+    s += write_ram(lives, 0) + killed_on_screen_1("last_life") + wait_ram(0x200, 0xB7, 3600) + "WAIT 5\n" + mark("game_over") +
+         press("DOWN") + press("START");
     s += wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("continued");
     return s;
 }
@@ -299,11 +307,12 @@ TEST(WorldE2E, LostLifeRestartsAtTheRestartPointAndTheLastOneEndsInGameOverAndAC
     const Snap* continued = r.find("continued");
     ASSERT_TRUE(first && dying && restarted && over && continued) << r.result.err.substr(0, 3000);
 
-    // Walked on into screen 1 of room 0, then killed there.
+    // Walked on into screen 1 of room 0, then killed there by the object's touch.
     EXPECT_EQ((*first)[obj_x_screen], 1);
     const int lives0 = (*first)[lives];
     ASSERT_GT(lives0, 0);
     EXPECT_EQ((*dying)[player_state], 0x0E);
+    EXPECT_EQ((*dying)[weapon_energy], 0x80) << "the object's touch took the last unit";
     // One life off; the new life starts at room 0's restart point (screen 0) with a full meter.
     EXPECT_EQ((*restarted)[lives], lives0 - 1);
     EXPECT_EQ((*restarted)[stage], 0);
