@@ -133,6 +133,22 @@ inline void frame_step() {
     }
 }
 
+// From task 0, JSR at the launch site to `target`, then the run's end: a return by RTS is
+// noted and parks the task; a target that dropped the call's return address and left for
+// good has its transfer go on from the task's start, up to its next frame wait, where the
+// run ends.
+inline void launch_and_park(uint16_t target) {
+    if (!jsr_addr(kLaunchSite, target)) {
+        if (g_left_frame < 0) g_left_frame = g_frames;
+        scheduler_request_stop();
+        return;
+    }
+    g_returned = true;
+    g_return_frame = g_frames;
+    scheduler_request_stop();
+    for (int i = 0; i < 100000; ++i) jsr_task(0xCCF3, func_FF21);
+}
+
 // Task 0: the stage loop's stack and banks, then JSR to the screen; a return parks it.
 inline void launcher() {
     ldx_imm(0xBF);
@@ -143,17 +159,7 @@ inline void launcher() {
     sta_zp(prg_r7);
     if (!jsr(0xCCEC, func_FF6B)) return;
     nop();
-    if (!jsr_addr(kLaunchSite, g_screen)) {
-        // The screen dropped this call's return address and left for good: its transfer
-        // goes on from the task's start, up to its next frame wait, where the run ends.
-        if (g_left_frame < 0) g_left_frame = g_frames;
-        scheduler_request_stop();
-        return;
-    }
-    g_returned = true;
-    g_return_frame = g_frames;
-    scheduler_request_stop();
-    for (int i = 0; i < 100000; ++i) jsr_task(0xCCF3, func_FF21);
+    launch_and_park(g_screen);
 }
 
 // A cartridge with the stage engine's fixed tables, the screens' palette and CHR tables

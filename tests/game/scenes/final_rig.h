@@ -133,15 +133,7 @@ inline void final_launcher() {
         lda_imm(0x11);
         sta_zp(screen_mode);
     }
-    if (!jsr_addr(kLaunchSite, g_entry)) {
-        if (g_left_frame < 0) g_left_frame = g_frames;
-        scheduler_request_stop();
-        return;
-    }
-    g_returned = true;
-    g_return_frame = g_frames;
-    scheduler_request_stop();
-    for (int i = 0; i < 100000; ++i) jsr_task(0xCCF3, func_FF21);
+    launch_and_park(g_entry);
 }
 
 // Runs the final sequence from g_entry until a stop name is seen or `limit` frames pass.
