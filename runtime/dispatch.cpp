@@ -8,6 +8,7 @@
 #include "nes/mapper.h"
 #include "runtime/cpu.h"
 #include "runtime/policy.h"
+#include "runtime/shadow_stack.h"
 
 TailTransfer g_tail;
 uint8_t g_kit_missed = 0;
@@ -221,6 +222,54 @@ int kit_run_addr(uint16_t addr) {
     int ran = call_by_address(addr);
     kit_run_tail(-1);
     return ran;
+}
+
+namespace {
+std::array<ResumeEntry, 1024> s_resumes;
+int s_resume_count = 0;
+
+// 8 KB bank mapped at a run address; kFixedBank above $BFFF.
+int mapped_bank8(uint16_t addr) {
+    if (addr >= 0xC000) return kFixedBank;
+    if (addr < 0xA000) return 2 * g_current_bank + (g_mmc3_r6_odd ? 1 : 0);
+    return 2 * g_mmc3_bank_a000 + (g_mmc3_r7_even ? 0 : 1);
+}
+}  // namespace
+
+ResumeRegistrar::ResumeRegistrar(uint16_t addr, int bank8, BodyFn body, const char* name) {
+    if (s_resume_count >= static_cast<int>(s_resumes.size())) {
+        std::fprintf(stderr, "[Dispatch] FATAL: resume registry full at %s $%04X\n", name, addr);
+        std::abort();
+    }
+    s_resumes[s_resume_count++] = ResumeEntry{addr, static_cast<int8_t>(bank8), body, name};
+}
+
+int runtime_resume_count() { return s_resume_count; }
+
+const ResumeEntry* runtime_resume_at(int index) {
+    if (index < 0 || index >= s_resume_count) return nullptr;
+    return &s_resumes[index];
+}
+
+const ResumeEntry* runtime_find_resume(uint16_t addr) {
+    if (addr < 0x8000) return nullptr;
+    const int bank8 = mapped_bank8(addr);
+    for (int i = 0; i < s_resume_count; ++i) {
+        const ResumeEntry& e = s_resumes[i];
+        if (e.addr == addr && e.bank8 == bank8) return &e;
+    }
+    return nullptr;
+}
+
+int kit_run_resume(uint16_t addr) {
+    const ResumeEntry* e = runtime_find_resume(addr);
+    if (!e) return kit_run_addr(addr);
+    {
+        RoutineScope scope(e->name);
+        e->body(e->addr);
+    }
+    kit_run_tail(-1);
+    return 1;
 }
 
 int kit_run_interrupt(RoutineFn fn) {

@@ -104,6 +104,28 @@ int call_by_address(uint16_t addr);
 // nothing is run, counted or logged. `key` receives the normalised dispatch key.
 RoutineFn runtime_resolve_address(uint16_t addr, uint16_t* key = nullptr);
 
+// --- resume entries ------------------------------------------------------------------
+// After a load a task goes on from the return addresses on its 6502 stack. The return
+// address of a JSR whose callee can wait for a frame is a resume entry of its routine: the
+// body entered with that address as its selector (selectors of $8000 and above are
+// addresses), registered beside the body with RESUME(func_X_body, 0xADDR). The dispatcher
+// does not see them: they are only entered to continue a task.
+using BodyFn = void (*)(int);
+constexpr int kResumeSelector = 0x8000;
+struct ResumeEntry {
+    uint16_t addr;    // run address of the instruction after the JSR
+    int8_t bank8;     // 8 KB bank of the body's code, or kFixedBank
+    BodyFn body;
+    const char* name; // the body's name
+};
+struct ResumeRegistrar {
+    ResumeRegistrar(uint16_t addr, int bank8, BodyFn body, const char* name);
+};
+int runtime_resume_count();
+const ResumeEntry* runtime_resume_at(int index);
+// The resume entry at a run address with the banks mapped now, or null.
+const ResumeEntry* runtime_find_resume(uint16_t addr);
+
 // --- transfer machinery -------------------------------------------------------------
 // A tail transfer (JMP or branch to another routine) is not made as a nested host call:
 // the routine records it here and returns, and the nearest enclosing call site (a JSR,
@@ -160,6 +182,9 @@ void runtime_transfer_reset();
 // Call sites without a JSR (fiber start, interrupts, tests): call, then run the transfers.
 int kit_run(RoutineFn fn);
 int kit_run_addr(uint16_t addr);
+// Goes on at a waiting task's return address: its resume entry, else the routine that
+// starts there; 0 when there is neither (counted and logged as a dispatch miss).
+int kit_run_resume(uint16_t addr);
 // An interrupt taken where S stands: pushes its three-byte frame, runs the handler and its
 // transfers. A handler that ends without an RTI (its chain reached an address with no
 // routine, or a placeholder) counts as having returned by RTI, as an untranslated path

@@ -109,14 +109,17 @@ void leave_fiber_for_restart() {
 
 // A task resumed without its fiber: runs the code at `addr`, and each time that code returns
 // by RTS, the code after the JSR whose return address the RTS pulled, as the task's own
-// host frames would have; it ends at a miss or at a return that is no RTS.
+// host frames would have (a return that pulled more than its own address, the game's
+// non-local returns, goes on after the JSR whose address it pulled last). It ends at a
+// miss or at a return that is no RTS.
 void continue_from_stack_at(uint16_t addr) {
     for (;;) {
         const uint8_t s0 = g_cpu.S;
-        if (!kit_run_addr(addr)) return;
-        if (g_cpu.S != static_cast<uint8_t>(s0 + 2)) return;
-        addr = static_cast<uint16_t>((g_ram[0x100 + static_cast<uint8_t>(s0 + 1)] |
-                                      g_ram[0x100 + static_cast<uint8_t>(s0 + 2)] << 8) + 1);
+        if (!kit_run_resume(addr)) return;
+        const uint8_t pulled = static_cast<uint8_t>(g_cpu.S - s0);
+        if (pulled < 2 || pulled >= 0x80) return;
+        addr = static_cast<uint16_t>((g_ram[0x100 + static_cast<uint8_t>(g_cpu.S - 1)] |
+                                      g_ram[0x100 + g_cpu.S] << 8) + 1);
     }
 }
 

@@ -237,9 +237,31 @@ KIT_BRANCH(bvs, g_cpu.V)
 // Code shared by several bodies at their own addresses is one address template; each body
 // enters it at the label its selector names in the body's table (an unknown selector at
 // the first):  BODY(func_C8D0_body) { flow_code<0xC8D0>(label_of(kC8D0Labels, 4, entry)); }
+// A resume selector ($8000 and above) is the address itself.
 inline uint16_t label_of(const uint16_t* labels, int count, int entry) {
+    if (entry >= kResumeSelector) return static_cast<uint16_t>(entry);
     return labels[entry >= 0 && entry < count ? entry : 0];
 }
+
+namespace kit {
+// 8 KB bank of a body's code from its name: the 16 KB bank and the half its address names.
+consteval int body_bank8(const char* s) {
+    const RoutineName n = body_name(s);
+    return n.bank < 0 ? kFixedBank : n.bank * 2 + (n.addr >= 0xA000 ? 1 : 0);
+}
+}  // namespace kit
+
+// A place a waiting task goes on from after a load: the return address of a JSR whose
+// callee can wait for a frame, entered as the body's selector of the same value (its
+// selector switch sends it to the label there). scripts/resume_sites.py finds every such
+// place from the code and checks that each has its line:
+//     RESUME(func_945F_b14_body, 0x9487);
+#define RESUME(body, addr)                                                                  \
+    static_assert(kit::body_name(#body).ok && (addr) >= kResumeSelector && (addr) <= 0xFFFF, \
+                  #body ": a resume entry names a body and an address");                    \
+    static const ResumeRegistrar KIT_CAT(s_resume_, __LINE__) {                             \
+        (addr), kit::body_bank8(#body), (body), #body                                       \
+    }
 
 // A stretch of one body's code that lives in a function of its own, for a body whose code
 // runs through several topics (func_DBB3_body): laid out from `start`, entered at the label

@@ -67,3 +67,13 @@ inline void enter_segment(const std::array<SegmentEntry, kMax>& index, int selec
     if (!e.found) return segment_miss(static_cast<uint16_t>(selector));
     e.code(e.at);
 }
+
+// Enters a segmented body at a resume address (a selector of $8000 and above): the segment
+// whose code holds the address runs from there.
+template <std::size_t NS>
+inline void enter_segment_at(const CodeSegment (&segs)[NS], int selector) {
+    const auto at = static_cast<uint16_t>(selector);
+    for (const CodeSegment& seg : segs)
+        if (at >= seg.first && at <= seg.last) return seg.code(at);
+    segment_miss(at);
+}

@@ -123,6 +123,8 @@ ARRAY_RE = re.compile(r"constexpr\s+uint16_t\s+(\w+)\s*\[\s*\d*\s*\]\s*=\s*\{([^
 MARKER_RE = re.compile(r"//\s*layout:\s*(\d+)\s*bytes?\b")
 LABEL_NAME_RE = re.compile(r"^l_([0-9A-F]{4})$")
 FUNC_ADDR_RE = re.compile(r"^func_([0-9A-F]{4})")
+# Constants of the game's headers (set by a caller that reads them; see resume_sites.py).
+HEADER_CONSTS = {}
 
 TOKEN_RE = re.compile(r"""
     (?P<ws>\s+)
@@ -398,6 +400,7 @@ class FileCtx:
         self.arrays = {m.group(1): [int(v, 0) for v in re.findall(r"0x[0-9A-Fa-f]+|\d+", m.group(2))]
                        for m in ARRAY_RE.finditer(text)}
         self.helpers = {}   # name -> byte size
+        self.yielding_helpers = set()  # helpers that yield the running task
         self.faults = []
         self.run_addr = lambda a: a   # name address -> run address (set per file)
 
@@ -410,7 +413,9 @@ class FileCtx:
         text = re.sub(r"static_cast<\w+>", "", text).strip("()")
         if re.fullmatch(r"0[xX][0-9A-Fa-f]+[uU]?|\d+[uU]?", text):
             return int(text.rstrip("uU"), 0)
-        return self.consts.get(text)
+        if text in self.consts:
+            return self.consts[text]
+        return HEADER_CONSTS.get(text)
 
 
 class Layout:
@@ -423,6 +428,16 @@ class Layout:
         self.branches = []     # (line, address, target label, back form)
         self.tails = []        # (line, target func name) of jmp/tail to a function
         self.helper = helper
+        # For the resume-site analysis: every call site (line, site, op, target) whose
+        # target is a function name, an address, or None when only known at run time;
+        # transfers (line, target) likewise; and whether the code yields its task.
+        self.calls = []
+        self.transfers = []
+        self.yields = False
+        # Straight-line knowledge of the banks a call runs with: A after an immediate load,
+        # and the 8 KB banks stored into prg_r6 / prg_r7 since the last label.
+        self.known_a = None
+        self.banks = {}
 
     def fault(self, line, what):
         self.ctx.fault(line, f"{self.name}: {what}")
@@ -442,6 +457,8 @@ class Layout:
         for name, args, ln in calls_in(toks):
             size = instr_size(name)
             if size is None:
+                if name == "coroutine_yield" or name in self.ctx.yielding_helpers:
+                    self.yields = True
                 if name in self.ctx.helpers:
                     addr += self.ctx.helpers[name]
                 elif name in HOST_CALLS:
@@ -461,6 +478,8 @@ class Layout:
                     self.fault(ln, f"{name}: site address is not a literal or file constant")
                 elif site != addr:
                     self.fault(ln, f"{name} site ${site:04X} lies at ${addr:04X} by the layout")
+            self.note_flow(name, args, ln, site)
+            self.note_banks(name, args)
             if name in ("jmp", "tail") and args and args[0] and args[0][0].kind == "id":
                 self.tails.append((ln, args[0][0].text))
             if name in ("jmp_addr", "tail_addr", "fall_into") and args:
@@ -472,6 +491,43 @@ class Layout:
                 self.pending_branch = (ln, addr, name.endswith("_back"))
             addr += size
         return addr
+
+    def target_of(self, toks):
+        """A call or transfer target: a function name, an address, or None (run time)."""
+        if not toks:
+            return None
+        if len(toks) == 1 and toks[0].kind == "id" and toks[0].text.startswith("func_"):
+            return toks[0].text
+        return self.ctx.value(toks)
+
+    def note_banks(self, name, args):
+        first = "".join(t.text for a in args[:1] for t in a)
+        if name == "lda_imm":
+            self.known_a = self.ctx.value(args[0]) if args else None
+        elif name in ("sta_zp", "sta_abs") and first in ("prg_r6", "prg_r7"):
+            if self.known_a is None:
+                self.banks.pop(first, None)
+            else:
+                self.banks[first] = self.known_a
+        elif name in ("jsr", "jsr_addr", "jsr_task", "jmp_ind_call", "jmp_ind_call_miss_returns"):
+            target = "".join(t.text for t in args[1]) if len(args) > 1 else ""
+            if target != "func_FF6B":
+                self.banks = {}
+            self.known_a = None
+        elif (name.startswith(("lda", "adc", "sbc", "and", "ora", "eor", "asl_a", "lsr_a", "rol_a", "ror_a"))
+              or name in ("pla", "txa", "tya")):
+            self.known_a = None
+
+    def note_flow(self, name, args, ln, site):
+        if name in ("jsr", "jsr_task", "jsr_addr"):
+            self.calls.append((ln, site, name, self.target_of(args[1]) if len(args) > 1 else None,
+                               dict(self.banks)))
+        elif name in IND_CALLS:
+            self.calls.append((ln, site, name, None, dict(self.banks)))
+        elif name in ("jmp", "tail", "jmp_addr", "tail_addr", "fall_into", "table_jump",
+                      "table_jump_addr", "jmp_ind"):
+            target = None if name == "jmp_ind" else self.target_of(args[0] if args else [])
+            self.transfers.append((ln, name, target, dict(self.banks)))
 
     def run_on_target(self, name, args):
         """Address a tail transfer goes to (tail: from the function's name), or None."""
@@ -496,6 +552,8 @@ class Layout:
             return self.seq(s[2], addr)
         if kind == "label":
             label = s[2]
+            self.banks = {}
+            self.known_a = None
             if label in self.labels:
                 self.fault(line, f"label {label} laid out twice")
             self.labels[label] = (addr, line)
@@ -622,6 +680,8 @@ def collect_helpers(ctx, text, toks_of):
         except ParseError:
             continue
         lay = Layout(ctx, m.group(1), 0, helper=True)
+        if any(n == "coroutine_yield" for n, _, _ in calls_in(toks)):
+            ctx.yielding_helpers.add(m.group(1))
         if any(instr_size(n) is not None for n, _, _ in calls_in(toks)):
             ctx.helpers[m.group(1)] = lay.seq(stmts, 0)
 
@@ -777,6 +837,10 @@ def check_file(path, rel, glob=None):
             want = run_addr(int(FUNC_ADDR_RE.match(target).group(1), 16)) if FUNC_ADDR_RE.match(target) else None
             if at is not None and want is not None and at != want:
                 ctx.fault(line, f"{name}: transfer to {target} reaches ${at:04X} by the layout")
+    if glob is not None and "files" in glob:
+        glob["files"].append({"rel": rel, "path": path, "layouts": layouts, "instances": instances,
+                              "entries": entries, "defs": [d[:4] for d in defs],
+                              "run_addr": run_addr, "entry_address": entry_address})
     return ctx.faults
 
 

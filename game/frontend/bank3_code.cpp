@@ -96,8 +96,11 @@ constexpr CodeSegment kSegments[] = {
 constexpr std::array<SegmentEntry, kMaxSelector> kEntryOfSelector = segment_index<kMaxSelector>(kA020_b1Labels, kSegments);
 static_assert(every_label_in_a_segment(kA020_b1Labels, kEntryOfSelector), "a label of func_A020_b1_body lies in no segment");
 
-// Enters the segment that holds the label of `selector`.
-void bank3_code(int selector) { enter_segment(kEntryOfSelector, selector); }
+// Enters the segment that holds the label of `selector`, or a resume address.
+void bank3_code(int selector) {
+    if (selector >= kResumeSelector) return enter_segment_at(kSegments, selector);
+    enter_segment(kEntryOfSelector, selector);
+}
 
 }  // namespace
 
@@ -105,3 +108,12 @@ void bank3_code(int selector) { enter_segment(kEntryOfSelector, selector); }
 BODY(func_A020_b1_body) {
     bank3_code(entry);  // layout: 0 bytes (the segment holding the label runs the code)
 }
+RESUME(func_A020_b1_body, 0xA098);
+RESUME(func_A020_b1_body, 0xA0AF);
+RESUME(func_A020_b1_body, 0xA0BC);
+RESUME(func_A020_b1_body, 0xA10C);
+RESUME(func_A020_b1_body, 0xA130);
+RESUME(func_A020_b1_body, 0xA5FC);
+RESUME(func_A020_b1_body, 0xA67A);
+RESUME(func_A020_b1_body, 0xA78E);
+RESUME(func_A020_b1_body, 0xA7A3);

@@ -53,6 +53,10 @@ SEGMENT(entrance_segment, 0xA000) {
     case 0xA129: goto l_A129;
     case 0xA130: goto l_A130;
     case 0xA136: goto l_A136;
+    case 0xA098: goto l_A098;
+    case 0xA0AF: goto l_A0AF;
+    case 0xA0BC: goto l_A0BC;
+    case 0xA10C: goto l_A10C;
     default: return segment_miss(at);
     }
 l_A000:
@@ -124,6 +128,7 @@ l_A082:
     sta_abs(obj_x + kActor);
 l_A095:
     if (!jsr_addr(0xA095, 0xFD52)) return;
+l_A098:
     lda_imm(0x00);
     sta_abs(obj_anim_timer + kActor);
 l_A09D:
@@ -139,6 +144,7 @@ l_A0AA:
     txa();
     pha();
     if (!jsr_addr(0xA0AC, 0xFD52)) return;
+l_A0AF:
     lda_imm(0x00);
     sta_abs(obj_anim_timer + kActor);
     pla();
@@ -148,6 +154,7 @@ l_A0B7:
     if (bne_back()) goto l_A0AA;
 l_A0B9:
     if (!jsr_addr(0xA0B9, 0xFD52)) return;
+l_A0BC:
     ldy_zp(stage);
     lda_absy(kPoseFrame);
     cmp_abs(obj_anim_frame + kActor);
@@ -192,6 +199,7 @@ l_A0FB:
     lda_imm(0x00);
     sta_zp(frame_busy);
     jsr_task(0xA109, func_FF21);
+l_A10C:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     lda_zp(frame_counter);

@@ -28,16 +28,26 @@ constexpr uint8_t kFinalMusic = 0x0C;
 // $9ABC: pull the return address of the call that led here (two PLA), then as $9ABE.
 // $9ABE: set up the final stage and jump to the start of a life ($C9B3); never returns.
 BODY(func_9ABC_b12_body) {
-    switch (entry) { case 1: goto l_9ABE; default: break; }
+    switch (entry) {
+    case 1: goto l_9ABE;
+    case 0x9AC1: goto l_9AC1;
+    case 0x9ACE: goto l_9ACE;
+    case 0x9B19: goto l_9B19;
+    case 0x9BB1: goto l_9BB1;
+    case 0x9BB4: goto l_9BB4;
+    default: break;
+    }
     pla();
     pla();
 l_9ABE:
     if (!jsr(0x9ABE, func_C752)) return;
+l_9AC1:
     if (!jsr(0x9AC1, func_9936_b12)) return;
     lda_imm(0x04);
     sta_zp(oam_index);
     if (!jsr(0x9AC8, func_C5E9)) return;
     jsr_task(0x9ACB, func_FF21);
+l_9ACE:
     if (!jsr(0x9ACE, func_C628)) return;
     lda_imm(0x01);
     sta_abs(MMC3_MIRRORING);  // horizontal
@@ -74,6 +84,7 @@ l_9B0E:
     sta_zp(tmp_10);
     if (!jsr(0x9B13, func_E4F1)) return;
     jsr_task(0x9B16, func_FF21);
+l_9B19:
     pla();
     sec();
     sbc_imm(0x01);
@@ -138,8 +149,15 @@ l_9B38:
     lda_imm(kFinalMusic);
     if (!jsr(0x9BAB, func_F898)) return;
     jsr_task(0x9BAE, func_FF21);
+l_9BB1:
     if (!jsr(0x9BB1, func_C74C)) return;
+l_9BB4:
     return jmp_addr(kStartOfLife);
 }
 ENTRY(func_9ABC_b12, func_9ABC_b12_body, 0);
 ENTRY(func_9ABE_b12, func_9ABC_b12_body, 1);
+RESUME(func_9ABC_b12_body, 0x9AC1);
+RESUME(func_9ABC_b12_body, 0x9ACE);
+RESUME(func_9ABC_b12_body, 0x9B19);
+RESUME(func_9ABC_b12_body, 0x9BB1);
+RESUME(func_9ABC_b12_body, 0x9BB4);

@@ -17,12 +17,26 @@ constexpr uint8_t kCursorLowerY = 0xC7;
 // stage-select grid); jumps to $9ABC in the final phase, or leaves through bank 3's $A879
 // on the upper item from stage $0C on.
 BODY(func_985D_b12_body) {
+    switch (entry) {
+    case 0x9860: goto l_9860;
+    case 0x986B: goto l_986B;
+    case 0x988A: goto l_988A;
+    case 0x98B5: goto l_98B5;
+    case 0x98D3: goto l_98D3;
+    case 0x98D6: goto l_98D6;
+    case 0x98DC: goto l_98DC;
+    case 0x98FA: goto l_98FA;
+    case 0x9924: goto l_9924;
+    default: break;
+    }
     (void)entry;
     if (!jsr(0x985D, func_C752)) return;
+l_9860:
     lda_imm(0x04);
     sta_abs(oam_index);  // absolute form
     if (!jsr(0x9865, func_C5E9)) return;
     jsr_task(0x9868, func_FF21);
+l_986B:
     lda_imm(0x0E);
     if (!jsr(0x986D, func_F898)) return;
     if (!jsr(0x9870, func_9936_b12)) return;
@@ -37,6 +51,7 @@ l_9880:
     sta_zp(tmp_10);
     if (!jsr(0x9884, func_EF8C)) return;
     jsr_task(0x9887, func_FF21);
+l_988A:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_9880;
     lda_imm(0x7C);
@@ -57,6 +72,7 @@ l_98A3:
     dex();
     if (bpl_back()) goto l_98A3;
     jsr_task(0x98B2, func_FF21);
+l_98B5:
     lda_imm(0x04);
     sta_zp(tmp_10);
     ldx_imm(0x01);
@@ -70,12 +86,15 @@ l_98A3:
     if (!jsr(0x98CA, func_FF6B)) return;
     if (!jsr(0x98CD, func_A8DD_b1)) return;
     jsr_task(0x98D0, func_FF21);
+l_98D3:
     if (!jsr(0x98D3, func_C74C)) return;
+l_98D6:
     // 120 frames, the count kept on the stack across each wait
     lda_imm(0x78);
 l_98D8:
     pha();
     jsr_task(0x98D9, func_FF21);
+l_98DC:
     pla();
     sec();
     sbc_imm(0x01);
@@ -91,6 +110,7 @@ l_98EE:
     and_imm(0x10);
     if (bne()) goto l_98FD;
     jsr_task(0x98F7, func_FF21);
+l_98FA:
     jmp_label();
     goto l_98EE;
 l_98FD:
@@ -127,3 +147,12 @@ l_9931:
     return rts();
 }
 ENTRY(func_985D_b12, func_985D_b12_body, 0);
+RESUME(func_985D_b12_body, 0x9860);
+RESUME(func_985D_b12_body, 0x986B);
+RESUME(func_985D_b12_body, 0x988A);
+RESUME(func_985D_b12_body, 0x98B5);
+RESUME(func_985D_b12_body, 0x98D3);
+RESUME(func_985D_b12_body, 0x98D6);
+RESUME(func_985D_b12_body, 0x98DC);
+RESUME(func_985D_b12_body, 0x98FA);
+RESUME(func_985D_b12_body, 0x9924);

@@ -46,6 +46,7 @@ constexpr uint16_t kAfterRows = ppu_update_buffer + 28;  // $079C
 // name table. Draws the frame template at Y, Y + 2, ... (4 skipped) below 9, one position per
 // X frames. Clobbers A, X, Y, tmp_00-tmp_02, tmp_0f.
 BODY(func_970B_b12_body) {
+    switch (entry) { case 0x9755: goto l_9755; default: break; }
     (void)entry;  // entered at its start only
     stx_zp(tmp_0f);
 l_970D:
@@ -85,6 +86,7 @@ l_9749:
     pha();
     ldx_zp(tmp_0f);
     if (!jsr_addr(0x9752, 0xFF1A)) return;  // wait tmp_0f frames
+l_9755:
     pla();
     tay();
 l_9757:
@@ -97,11 +99,13 @@ l_9757:
     return rts();
 }
 ENTRY(func_970B_b12, func_970B_b12_body, 0);
+RESUME(func_970B_b12_body, 0x9755);
 
 // $9762: X = frames to wait after each position, tmp_10 = name table. Draws the corner
 // picture with attribute $55 at positions 0, 2, 6 and 8, one position per X frames.
 // Clobbers A, X, Y, tmp_0f.
 BODY(func_9762_b12_body) {
+    switch (entry) { case 0x97DF: goto l_97DF; default: break; }
     (void)entry;  // entered at its start only
     stx_zp(tmp_0f);
     ldx_imm(3);
@@ -157,6 +161,7 @@ l_9783:
     pha();
     ldx_zp(tmp_0f);
     if (!jsr_addr(0x97DC, 0xFF1A)) return;  // wait tmp_0f frames
+l_97DF:
     pla();
     tay();
 l_97E1:
@@ -169,10 +174,12 @@ l_97E1:
     return rts();
 }
 ENTRY(func_9762_b12, func_9762_b12_body, 0);
+RESUME(func_9762_b12_body, 0x97DF);
 
 // $97EC: tmp_10 = name table. Draws the centre picture and its attribute record, waits one
 // frame, then queues record list $0E. Clobbers A, X, Y and what $939E clobbers.
 BODY(func_97EC_b12_body) {
+    switch (entry) { case 0x9857: goto l_9857; default: break; }
     (void)entry;  // entered at its start only
     lda_abs(kCentreAddrHi);
     ora_zp(tmp_10);
@@ -218,11 +225,13 @@ l_983E:
     sty_abs(kAfterRows + 5);  // Y = $FF: the end byte
     sty_zp(ppu_update_flag);
     jsr_task(0x9854, func_FF21);
+l_9857:
     ldx_imm(0x0E);
     if (!jsr(0x9859, func_939E_b12)) return;
     return rts();
 }
 ENTRY(func_97EC_b12, func_97EC_b12_body, 0);
+RESUME(func_97EC_b12_body, 0x9857);
 
 // $995C: tmp_10 = name table. The phase decorations ($99DC), then every position from 8 down
 // to 0 whose portrait is cleared gets its 4x4 area filled with the blank tile, one frame per
@@ -233,9 +242,17 @@ ENTRY(func_97EC_b12, func_97EC_b12_body, 0);
 BODY(func_995C_b12_body) {
     switch (entry) {
     case 1: goto l_99DC;
+    case 0x995F: goto l_995F;
+    case 0x99CC: goto l_99CC;
+    case 0x99D8: goto l_99D8;
+    case 0x99DB: goto l_99DB;
+    case 0x99E7: goto l_99E7;
+    case 0x99F4: goto l_99F4;
+    case 0x99F9: goto l_99F9;
     default: break;
     }
     if (!jsr(0x995C, func_99DC_b12)) return;
+l_995F:
     ldx_imm(8);
 l_9961:
     lda_absx(kProgressBit);
@@ -293,6 +310,7 @@ l_99CC:
     cmp_imm(kFinalPhase);
     if (bne()) goto l_99DB;
     if (!jsr(0x99D5, func_97EC_b12)) return;
+l_99D8:
     jsr_task(0x99D8, func_FF21);
 l_99DB:
     return rts();
@@ -302,6 +320,7 @@ l_99DC:
     ldy_imm(1);
     ldx_imm(1);
     if (!jsr(0x99E4, func_970B_b12)) return;
+l_99E7:
     lda_zp(progress_flags);
     cmp_imm(kFinalPhase);
     if (bne()) goto l_99F4;
@@ -316,6 +335,13 @@ l_99F9:
 }
 ENTRY(func_995C_b12, func_995C_b12_body, 0);
 ENTRY(func_99DC_b12, func_995C_b12_body, 1);
+RESUME(func_995C_b12_body, 0x995F);
+RESUME(func_995C_b12_body, 0x99CC);
+RESUME(func_995C_b12_body, 0x99D8);
+RESUME(func_995C_b12_body, 0x99DB);
+RESUME(func_995C_b12_body, 0x99E7);
+RESUME(func_995C_b12_body, 0x99F4);
+RESUME(func_995C_b12_body, 0x99F9);
 
 // $99FA: the grid's portrait sprites: the OAM image of bank 3 copied (sprites 0-50; from the
 // second phase on sprites 38-50, with CHR bank $74 and the phase's background palettes),

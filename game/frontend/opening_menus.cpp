@@ -43,12 +43,33 @@ void menus_code(uint16_t at) {
     case 0x9009: goto l_9009;
     case 0x9155: goto l_9155;
     case 0x9212: goto l_9212;
+    case 0x900C: goto l_900C;
+    case 0x900F: goto l_900F;
+    case 0x9042: goto l_9042;
+    case 0x904A: goto l_904A;
+    case 0x904D: goto l_904D;
+    case 0x9052: goto l_9052;
+    case 0x9055: goto l_9055;
+    case 0x9058: goto l_9058;
+    case 0x9082: goto l_9082;
+    case 0x9098: goto l_9098;
+    case 0x90B4: goto l_90B4;
+    case 0x90CD: goto l_90CD;
+    case 0x9117: goto l_9117;
+    case 0x917A: goto l_917A;
+    case 0x91A4: goto l_91A4;
+    case 0x91AB: goto l_91AB;
+    case 0x91B3: goto l_91B3;
+    case 0x91F9: goto l_91F9;
+    case 0x9242: goto l_9242;
     default: return segment_miss(at);
     }
 l_9009:
     // First picture: the opening banks, a blank name table, the palettes, two record lists.
     if (!jsr(0x9009, func_C752)) return;
+l_900C:
     jsr_task(0x900C, func_FF21);
+l_900F:
     if (!jsr_addr(0x900F, 0xC531)) return;
     ldx_imm(0x05);
 l_9014:
@@ -73,14 +94,20 @@ l_902D:
     ldx_imm(0x10);
     if (!jsr(0x903C, func_939E_b12)) return;
     jsr_task(0x903F, func_FF21);
+l_9042:
     ldx_imm(0x11);
     if (!jsr(0x9044, func_939E_b12)) return;
     jsr_task(0x9047, func_FF21);
+l_904A:
     if (!jsr(0x904A, func_C74C)) return;
+l_904D:
     ldx_imm(0xB4);
     if (!jsr_addr(0x904F, 0xFF1A)) return;
+l_9052:
     if (!jsr(0x9052, func_C752)) return;
+l_9055:
     jsr_task(0x9055, func_FF21);
+l_9058:
     if (!jsr_addr(0x9058, 0xC531)) return;
     // Second picture: screen 0 of bank 19, one block a frame straight into VRAM.
     ldx_imm(0x05);
@@ -102,6 +129,7 @@ l_9073:
     if (!jsr(0x9079, func_EEAB)) return;
     if (!jsr_addr(0x907C, 0xC4F8)) return;
     jsr_task(0x907F, func_FF21);
+l_9082:
     inc_zp(block_index);
     lda_zp(block_index);
     and_imm(0x3F);
@@ -113,6 +141,7 @@ l_908C:
     dex();
     if (bpl_back()) goto l_908C;
     jsr_task(0x9095, func_FF21);
+l_9098:
     if (!jsr_addr(0x9098, 0xC53B)) return;
     ldx_imm(0x03);
 l_909D:
@@ -142,6 +171,7 @@ l_90B4:
     sta_abs(oam_buffer);
 l_90CA:
     jsr_task(0x90CA, func_FF21);
+l_90CD:
     jmp_label();
     goto l_90B4;
 l_90D0:
@@ -181,6 +211,7 @@ l_910D:
     sta_zp(tmp_10);
     if (!jsr(0x9111, func_EF8C)) return;
     jsr_task(0x9114, func_FF21);
+l_9117:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_910D;
     ldx_zp(tmp_0f);
@@ -232,6 +263,7 @@ l_9164:
     lda_imm(0x00);
     sta_zp(frame_busy);
     jsr_task(0x9177, func_FF21);
+l_917A:
     lda_imm(0x01);
     sta_zp(frame_busy);
     lda_zp(scroll_x);
@@ -256,12 +288,15 @@ l_918B:
 l_919E:
     if (!jsr(0x919E, func_EF8C)) return;
     jsr_task(0x91A1, func_FF21);
+l_91A4:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_919E;
     if (!jsr(0x91A8, func_995C_b12)) return;
+l_91AB:
     ldx_imm(0x03);
     if (!jsr(0x91AD, func_939E_b12)) return;
     jsr_task(0x91B0, func_FF21);
+l_91B3:
     ldx_imm(0x04);
     if (!jsr(0x91B5, func_939E_b12)) return;
     lda_zp(scroll_nt);
@@ -300,6 +335,7 @@ l_91EF:
     lda_imm(0x00);
     sta_zp(frame_busy);
     jsr_task(0x91F6, func_FF21);
+l_91F9:
     inc_zp(frame_busy);
     lda_zp(joy1_pressed);
     and_imm(kStartButton);
@@ -338,6 +374,7 @@ l_9236:
     sta_zp(tmp_10);
     if (!jsr(0x923C, func_EF8C)) return;
     jsr_task(0x923F, func_FF21);
+l_9242:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_9236;
     lda_imm(0x04);
@@ -362,6 +399,25 @@ constexpr uint16_t k9009Labels[1] = {0x9009};
 // grid's entrance sequence does (a stage has been chosen).
 BODY(func_9009_b12_body) { menus_code<0x9009>(label_of(k9009Labels, 1, entry)); }
 ENTRY(func_9009_b12, func_9009_b12_body, 0);
+RESUME(func_9009_b12_body, 0x900C);
+RESUME(func_9009_b12_body, 0x900F);
+RESUME(func_9009_b12_body, 0x9042);
+RESUME(func_9009_b12_body, 0x904A);
+RESUME(func_9009_b12_body, 0x904D);
+RESUME(func_9009_b12_body, 0x9052);
+RESUME(func_9009_b12_body, 0x9055);
+RESUME(func_9009_b12_body, 0x9058);
+RESUME(func_9009_b12_body, 0x9082);
+RESUME(func_9009_b12_body, 0x9098);
+RESUME(func_9009_b12_body, 0x90B4);
+RESUME(func_9009_b12_body, 0x90CD);
+RESUME(func_9009_b12_body, 0x9117);
+RESUME(func_9009_b12_body, 0x917A);
+RESUME(func_9009_b12_body, 0x91A4);
+RESUME(func_9009_b12_body, 0x91AB);
+RESUME(func_9009_b12_body, 0x91B3);
+RESUME(func_9009_b12_body, 0x91F9);
+RESUME(func_9009_b12_body, 0x9242);
 
 // $9155: slide by tmp_10 pixels a frame in direction tmp_11, then the grid (tmp_11 >= 0) or
 // the second menu.

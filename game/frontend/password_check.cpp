@@ -90,6 +90,8 @@ SEGMENT(password_check_segment, 0xA765) {
     case 0xA981: goto l_A981;
     case 0xA985: goto l_A985;
     case 0xA988: goto l_A988;
+    case 0xA78E: goto l_A78E;
+    case 0xA7A3: goto l_A7A3;
     default: return segment_miss(at);
     }
 l_A765:
@@ -119,6 +121,7 @@ l_A77C:
     if (!jsr(0xA786, func_939E_b12)) return;
     ldx_imm(0xB4);
     if (!jsr_addr(0xA78B, 0xFF1A)) return;
+l_A78E:
     ldx_imm(0x00);
     if (!jsr(0xA790, func_939E_b12)) return;
     lda_imm(0xF8);
@@ -131,6 +134,7 @@ l_A797:
     inx();
     if (bne_back()) goto l_A797;
     jsr_task(0xA7A0, func_FF21);
+l_A7A3:
     return jmp(func_A593_b1);
 l_A7A6:
     ldy_imm(0x00);

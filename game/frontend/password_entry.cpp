@@ -50,6 +50,8 @@ SEGMENT(password_entry_segment, 0xA593) {
     case 0xA6E6: goto l_A6E6;
     case 0xA6E7: goto l_A6E7;
     case 0xA6F6: goto l_A6F6;
+    case 0xA5FC: goto l_A5FC;
+    case 0xA67A: goto l_A67A;
     default: return segment_miss(at);
     }
 l_A593:
@@ -116,6 +118,7 @@ l_A5F2:
     lda_imm(0x00);
     sta_zp(frame_busy);
     jsr_task(0xA5F9, func_FF21);
+l_A5FC:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     jmp_label();
@@ -189,6 +192,7 @@ l_A66D:
     lda_imm(0x00);
     sta_zp(frame_busy);
     jsr_task(0xA677, func_FF21);
+l_A67A:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     jmp_label();

@@ -22,7 +22,24 @@ constexpr uint16_t kFrameWaits = 0xFF1A;    // wait X frames
 
 // $9410: stage-clear screen; refills the owned weapons, shows the screen for stages 0-7,
 // then jumps to the phase logic $9581.
-ROUTINE(func_9410_b12) {
+BODY(func_9410_b12_body) {
+    switch (entry) {
+    case 0x942B: goto l_942B;
+    case 0x9436: goto l_9436;
+    case 0x9454: goto l_9454;
+    case 0x9467: goto l_9467;
+    case 0x94A4: goto l_94A4;
+    case 0x94A7: goto l_94A7;
+    case 0x94CA: goto l_94CA;
+    case 0x94D6: goto l_94D6;
+    case 0x94E6: goto l_94E6;
+    case 0x94EE: goto l_94EE;
+    case 0x94F7: goto l_94F7;
+    case 0x94FC: goto l_94FC;
+    case 0x9501: goto l_9501;
+    case 0x9506: goto l_9506;
+    default: break;
+    }
     ldy_imm(0x0B);
 l_9412:
     lda_absy(weapon_energy);
@@ -38,10 +55,12 @@ l_941C:
     return jmp(func_9581_b12);
 l_9428:
     if (!jsr(0x9428, func_C752)) return;
+l_942B:
     lda_imm(0x04);
     sta_abs(oam_index);  // absolute form
     if (!jsr(0x9430, func_C5E9)) return;
     jsr_task(0x9433, func_FF21);
+l_9436:
     lda_imm(0x35);
     if (!jsr(0x9438, func_F898)) return;
     if (!jsr(0x943B, func_9936_b12)) return;
@@ -57,6 +76,7 @@ l_944A:
     sta_zp(tmp_10);
     if (!jsr(0x944E, func_EF8C)) return;
     jsr_task(0x9451, func_FF21);
+l_9454:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_944A;
     pla();
@@ -66,6 +86,7 @@ l_944A:
     ldx_imm(0x05);
     if (!jsr(0x9461, func_939E_b12)) return;
     jsr_task(0x9464, func_FF21);
+l_9467:
     lda_zp(stage);
     clc();
     adc_imm(0x06);
@@ -96,6 +117,7 @@ l_947F:
     and_imm(0xBF);
     sta_abs(obj_sprite_flags);
     jsr_task(0x94A1, func_FF21);
+l_94A4:
     if (!jsr(0x94A4, func_C74C)) return;
 l_94A7:
     // rise 4 lines a frame up to line $74; walk animation from the arrival's frame 2
@@ -116,6 +138,7 @@ l_94B9:
     if (!jsr(0x94C4, func_F835)) return;
 l_94C7:
     if (!jsr(0x94C7, func_FD6E)) return;
+l_94CA:
     lda_abs(obj_anim);
     cmp_imm(kAnimWalk);
     if (bne_back()) goto l_94A7;
@@ -130,28 +153,50 @@ l_94D6:
     adc_imm(0x02);
     sta_abs(obj_x);
     if (!jsr(0x94E3, func_FD6E)) return;
+l_94E6:
     jmp_label();
     goto l_94D6;
 l_94E9:
     ldx_imm(0x3C);
     if (!jsr_addr(0x94EB, kFrameWaits)) return;
+l_94EE:
     lda_imm(0x00);
     sta_zp(frame_busy);
     ldy_imm(0x03);
     if (!jsr(0x94F4, func_954A_b12)) return;
+l_94F7:
     ldy_imm(0x07);
     if (!jsr(0x94F9, func_954A_b12)) return;
+l_94FC:
     ldy_imm(0x0B);
     if (!jsr(0x94FE, func_954A_b12)) return;
+l_9501:
     ldx_imm(0xB4);
     if (!jsr_addr(0x9503, kFrameWaits)) return;
+l_9506:
     return jmp(func_9581_b12);
 }
+ENTRY(func_9410_b12, func_9410_b12_body, 0);
+RESUME(func_9410_b12_body, 0x942B);
+RESUME(func_9410_b12_body, 0x9436);
+RESUME(func_9410_b12_body, 0x9454);
+RESUME(func_9410_b12_body, 0x9467);
+RESUME(func_9410_b12_body, 0x94A4);
+RESUME(func_9410_b12_body, 0x94A7);
+RESUME(func_9410_b12_body, 0x94CA);
+RESUME(func_9410_b12_body, 0x94D6);
+RESUME(func_9410_b12_body, 0x94E6);
+RESUME(func_9410_b12_body, 0x94EE);
+RESUME(func_9410_b12_body, 0x94F7);
+RESUME(func_9410_b12_body, 0x94FC);
+RESUME(func_9410_b12_body, 0x9501);
+RESUME(func_9410_b12_body, 0x9506);
 
 // $9509: flash of sprite palettes 0 and 1: 17 passes of 2 frames, the stage's colours
 // ($9BB7 + 8 x stage) on even passes and the normal ones on odd passes, ending on the
 // stage's colours. Entered from the reveal by a branch; returns to the reveal's caller.
 BODY(func_9509_b12_body) {
+    switch (entry) { case 0x9541: goto l_9541; default: break; }
     (void)entry;
     lda_imm(0x10);
     sta_zp(tmp_10);
@@ -186,17 +231,20 @@ l_9536:
     inc_zp(palette_upload_flag);
     ldx_imm(0x02);
     if (!jsr_addr(0x953E, kFrameWaits)) return;
+l_9541:
     dec_zp(tmp_10);
     if (bpl_back()) goto l_950D;
     return rts();
 }
 ENTRY(func_9509_b12, func_9509_b12_body, 0);
+RESUME(func_9509_b12_body, 0x9541);
 
 // $954A: Y = last colour of a background palette (3, 7 or 11): the next palette becomes
 // this one darkened by $30, $20, $10 and 0 (black where the subtraction borrows), 4 frames
 // a step; after palette 1 (Y = 7) the sprite flash follows, otherwise 30 frames.
 // A, X, Y, tmp_10, tmp_11 changed.
 BODY(func_954A_b12_body) {
+    switch (entry) { case 0x956C: goto l_956C; case 0x9580: goto l_9580; default: break; }
     (void)entry;
     lda_imm(0x30);
     sta_zp(tmp_10);
@@ -218,6 +266,7 @@ l_955E:
     sty_zp(palette_upload_flag);
     ldx_imm(0x04);
     if (!jsr_addr(0x9569, kFrameWaits)) return;
+l_956C:
     lda_zp(tmp_10);
     sec();
     sbc_imm(0x10);
@@ -228,6 +277,9 @@ l_955E:
     if (beq_back()) return tail_addr(0x9509);
     ldx_imm(0x1E);
     if (!jsr_addr(0x957D, kFrameWaits)) return;
+l_9580:
     return rts();
 }
 ENTRY(func_954A_b12, func_954A_b12_body, 0);
+RESUME(func_954A_b12_body, 0x956C);
+RESUME(func_954A_b12_body, 0x9580);

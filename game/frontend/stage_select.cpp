@@ -43,6 +43,7 @@ constexpr uint16_t kCornerX = oam_buffer + 47 * 4 + 3;
 BODY(func_9258_b12_body) {
     switch (entry) {
     case 1: goto l_92F2;
+    case 0x92F9: goto l_92F9;
     default: break;
     }
 l_9258:
@@ -139,6 +140,7 @@ l_92F2:
     lda_imm(0);
     sta_zp(frame_busy);
     jsr_task(0x92F6, func_FF21);
+l_92F9:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     jmp_label();
@@ -146,6 +148,7 @@ l_92F2:
 }
 ENTRY(func_9258_b12, func_9258_b12_body, 0);
 ENTRY(func_92F2_b12, func_9258_b12_body, 1);
+RESUME(func_9258_b12_body, 0x92F9);
 
 // $9300: confirm position tmp_12 + tmp_13. Centre in the final phase: jump to the final-stage
 // set-up $9ABC. Refused (back to $92F2) when the position is cleared, from phase $0A on, or
@@ -154,6 +157,7 @@ ENTRY(func_92F2_b12, func_9258_b12_body, 1);
 // palettes set, then bank 3's scripted entrance with Y = entry index; its return ends the
 // call that led to the grid.
 BODY(func_9300_b12_body) {
+    switch (entry) { case 0x936B: goto l_936B; default: break; }
     (void)entry;  // entered at its start only
     if (!jsr(0x9300, func_C628)) return;
     lda_zp(tmp_12);
@@ -211,6 +215,7 @@ l_935F:
     pla();
     sta_zp(tmp_10);
     jsr_task(0x9368, func_FF21);
+l_936B:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_935F;
     ldx_imm(0x0F);
@@ -228,3 +233,4 @@ l_9371:
     return jmp_addr(0xA000);
 }
 ENTRY(func_9300_b12, func_9300_b12_body, 0);
+RESUME(func_9300_b12_body, 0x936B);

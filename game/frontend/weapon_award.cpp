@@ -18,6 +18,8 @@ constexpr uint8_t kFullMeter = 0x9C;  // owned, 28 units
 BODY(func_815B_b1_body) {
     switch (entry) {
     case 1: goto l_816E;
+    case 0x816A: goto l_816A;
+    case 0x818B: goto l_818B;
     default: break;
     }
     lda_zp(chr_bank_shadow + 2);
@@ -29,6 +31,7 @@ BODY(func_815B_b1_body) {
     lda_zp(chr_bank_shadow + 5);
     pha();
     if (!jsr(0x8167, func_818E_b1)) return;
+l_816A:
     lda_imm(0);
     sta_zp(frame_counter);
 l_816E:
@@ -48,11 +51,14 @@ l_8183:
     if (!jsr(0x8185, func_850D_b1)) return;
 l_8188:
     if (!jsr(0x8188, func_82EA_b1)) return;
+l_818B:
     jmp_label();
     goto l_816E;
 }
 ENTRY(func_815B_b1, func_815B_b1_body, 0);
 ENTRY(func_816E_b1, func_815B_b1_body, 1);
+RESUME(func_815B_b1_body, 0x816A);
+RESUME(func_815B_b1_body, 0x818B);
 
 // $A000: the bank's first entry: jump to the award.
 ROUTINE(func_8000_b1) {

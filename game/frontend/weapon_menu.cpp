@@ -34,6 +34,12 @@ BODY(func_8003_b1_body) {
     case 3: goto l_8023;
     case 4: goto l_8038;
     case 5: goto l_8078;
+    case 0x801D: goto l_801D;
+    case 0x8029: goto l_8029;
+    case 0x8046: goto l_8046;
+    case 0x8098: goto l_8098;
+    case 0x80C5: goto l_80C5;
+    case 0x80D1: goto l_80D1;
     default: break;
     }
     lda_zp(chr_bank_shadow + 2);
@@ -59,6 +65,7 @@ l_801D:
 l_8023:
     if (!jsr(0x8023, func_8398_b1)) return;
     if (!jsr(0x8026, func_82EA_b1)) return;
+l_8029:
     jmp_label();
     goto l_801D;
 l_802C:
@@ -78,6 +85,7 @@ l_8038:
     adc_imm(4);
     sta_zp(menu_split_line);
     if (!jsr(0x8043, func_82EA_b1)) return;
+l_8046:
     jmp_label();
     goto l_8038;
 l_8049:
@@ -128,6 +136,7 @@ l_8078:
     sta_zp(menu_cursor);
 l_8095:
     if (!jsr(0x8095, func_82EA_b1)) return;
+l_8098:
     jmp_label();
     goto l_8078;
 l_809B:
@@ -159,6 +168,7 @@ l_80AF:
     sta_zp(frame_counter);
 l_80C2:
     if (!jsr(0x80C2, func_82EA_b1)) return;
+l_80C5:
     lda_zp(frame_counter);
     cmp_imm(0x0F);
     if (bne_back()) goto l_80C2;
@@ -166,6 +176,7 @@ l_80C2:
 l_80CD:
     pha();
     jsr_task(0x80CE, func_FF21);
+l_80D1:
     pla();
     sec();
     sbc_imm(1);
@@ -179,6 +190,12 @@ ENTRY(func_801D_b1, func_8003_b1_body, 2);
 ENTRY(func_8023_b1, func_8003_b1_body, 3);
 ENTRY(func_8038_b1, func_8003_b1_body, 4);
 ENTRY(func_8078_b1, func_8003_b1_body, 5);
+RESUME(func_8003_b1_body, 0x801D);
+RESUME(func_8003_b1_body, 0x8029);
+RESUME(func_8003_b1_body, 0x8046);
+RESUME(func_8003_b1_body, 0x8098);
+RESUME(func_8003_b1_body, 0x80C5);
+RESUME(func_8003_b1_body, 0x80D1);
 
 // $A398: cursor movement: push menu_cursor, move it by the held direction (first frame, then
 // every 16 frames), then the label redraw, which pulls it. $A3A5: the jump to that redraw.

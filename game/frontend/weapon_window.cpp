@@ -50,7 +50,8 @@ constexpr uint8_t kAnimAfterWindow = 0x13;
 // $A0E6: lower the window 4 lines a frame to $E8, pull the four pushed sprite banks, load the
 // graphics and colours of `weapon`, put the player in state 4 with animation $13; the RTS
 // returns to the caller of the menu or award entry.
-ROUTINE(func_80E6_b1) {
+BODY(func_80E6_b1_body) {
+    switch (entry) { case 0x80F4: goto l_80F4; default: break; }
 l_80E6:
     lda_zp(menu_split_line);
     cmp_imm(kLineClosed);
@@ -59,6 +60,7 @@ l_80E6:
     adc_imm(4);
     sta_zp(menu_split_line);
     if (!jsr(0x80F1, func_82EA_b1)) return;
+l_80F4:
     dec_zp(frame_counter);  // closing frames leave the counter as it was
     jmp_label();
     goto l_80E6;
@@ -119,6 +121,8 @@ l_8137:
     inc_abs(obj_anim_frame);
     return jmp(func_FF3C);
 }
+ENTRY(func_80E6_b1, func_80E6_b1_body, 0);
+RESUME(func_80E6_b1_body, 0x80F4);
 
 // $A18E: open the window: sound $1A, hide every sprite, raise screen_mode 0 to 1, then the
 // opening loop; returns with the window open (menu_split = 8, menu_split_line = $B0).
@@ -128,6 +132,7 @@ l_8137:
 BODY(func_818E_b1_body) {
     switch (entry) {
     case 1: goto l_81AA;
+    case 0x8242: goto l_8242;
     default: break;
     }
     lda_imm(kSoundOpen);
@@ -231,6 +236,7 @@ l_822F:
     if (!jsr(0x823C, func_FF3C)) return;
 l_823F:
     if (!jsr(0x823F, func_82EA_b1)) return;
+l_8242:
     lda_zp(menu_split_line);
     cmp_imm(kLineOpen);
     if (beq()) goto l_8250;
@@ -244,6 +250,7 @@ l_8250:
 }
 ENTRY(func_818E_b1, func_818E_b1_body, 0);
 ENTRY(func_81AA_b1, func_818E_b1_body, 1);
+RESUME(func_818E_b1_body, 0x8242);
 
 // $A251: fill the records of opening step menu_split: on steps 1, 3 and 5 the labels and
 // meters of the row's two owned entries; on step 2 the lives counter, on step 5 the tanks
@@ -334,7 +341,8 @@ l_82D9:
 
 // $A2EA: one sub-screen frame: raster line latch, OAM preparation, window sprites, one frame
 // wait with frame_busy = 0, frame_counter + 1.
-ROUTINE(func_82EA_b1) {
+BODY(func_82EA_b1_body) {
+    switch (entry) { case 0x8307: goto l_8307; default: break; }
     lda_zp(screen_mode);
     cmp_imm(1);
     if (beq()) goto l_82F6;
@@ -351,10 +359,13 @@ l_82F8:
     lda_imm(0);
     sta_zp(frame_busy);
     jsr_task(0x8304, func_FF21);
+l_8307:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     return rts();
 }
+ENTRY(func_82EA_b1, func_82EA_b1_body, 0);
+RESUME(func_82EA_b1_body, 0x8307);
 
 // $A30C: window sprites: on page 0 the eight energy-tank sprites (4-7 blinking while the
 // cursor is on the tank entry), then the picture of the weapon under the cursor from OAM

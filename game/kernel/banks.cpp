@@ -120,12 +120,12 @@ l_FFB9:
     sta_zp(sound_queue_read);
 l_FFBB:
     pla();
-    if (!jsr_addr(0xFFBC, kDriverRequest)) return;
+    if (!jsr_addr(0xFFBC, kDriverRequest)) return;  // reaches: func_8003_b11
 l_FFBF:
     jmp_label();
     goto l_FFA8;
 l_FFC2:
-    if (!jsr_addr(0xFFC2, kDriverUpdate)) return;
+    if (!jsr_addr(0xFFC2, kDriverUpdate)) return;  // reaches: func_8000_b11
 l_FFC5:
     lda_imm(0);
     sta_zp(sound_pending);

@@ -23,6 +23,7 @@ BODY(func_C74C_body) {
     case 5: goto l_C774;
     case 6: goto l_C77E;
     case 1: goto l_C78F;
+    case 0xC785: goto l_C785;
     default: break;
     }
     lda_imm(0x30);
@@ -63,6 +64,7 @@ l_C780:
     txa();
     pha();
     jsr_task(0xC782, func_FF21);
+l_C785:
     pla();
     tax();
     dex();
@@ -85,6 +87,7 @@ ENTRY(func_C772, func_C74C_body, 2);
 ENTRY(func_C774, func_C74C_body, 5);
 ENTRY(func_C77E, func_C74C_body, 6);
 ENTRY(func_C78F, func_C74C_body, 1);
+RESUME(func_C74C_body, 0xC785);
 
 // $C752: fade out (levels $10, $20, $30, $40), 16 frames, ending with every entry $0F.
 ROUTINE(func_C752) {

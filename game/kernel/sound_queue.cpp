@@ -121,11 +121,11 @@ l_FFA8:
     and_imm(7);
     sta_zp(sound_queue_read);
     pla();
-    if (!jsr_addr(0xFFBC, kDriverRequest)) return;
+    if (!jsr_addr(0xFFBC, kDriverRequest)) return;  // reaches: func_8003_b11
     jmp_label();
     goto l_FFA8;
 l_FFC2:
-    if (!jsr_addr(0xFFC2, kDriverUpdate)) return;
+    if (!jsr_addr(0xFFC2, kDriverUpdate)) return;  // reaches: func_8000_b11
     lda_imm(0);
     sta_zp(sound_pending);
     return jmp(func_FF6B);

@@ -118,6 +118,7 @@ BODY(func_FF1A_body) {
     case 1: goto l_FF1D;
     case 2: goto l_FF20;
     case 3: goto l_FF1E;
+    case 0xFF1D: goto l_FF1D;
     default: break;
     }
 l_FF1A:
@@ -132,6 +133,7 @@ l_FF20:
 ENTRY(func_FF1A, func_FF1A_body, 0);
 ENTRY(func_FF1D, func_FF1A_body, 1);
 ENTRY(func_FF1E, func_FF1A_body, 3);
+RESUME(func_FF1A_body, 0xFF1D);
 ROUTINE(func_FF20) {
     return rts();
 }
@@ -229,6 +231,7 @@ BODY(func_FF57_body) {
     case 5: goto l_FF65;
     case 6: goto l_FF59;
     case 7: goto l_FF68;
+    case 0xFF68: goto l_FF68;
     default: break;
     }
     lda_imm(0x04);
@@ -256,6 +259,7 @@ ENTRY(func_FF61, func_FF57_body, 2);
 // The return site of the frame wait: where a task whose fiber was dropped under a loaded
 // machine goes on (see coroutine_drop_tasks).
 ENTRY(func_FF68, func_FF57_body, 7);
+RESUME(func_FF57_body, 0xFF68);
 
 ROUTINE(func_FF65) {
     jsr_task(0xFF65, func_FF21);
@@ -273,6 +277,7 @@ BODY(func_FD52_body) {
     case 1: goto l_FD56;
     case 2: goto l_FD54;
     case 3: goto l_FD5D;
+    case 0xFD60: goto l_FD60;
     default: break;
     }
     lda_imm(0x80);
@@ -285,6 +290,7 @@ l_FD56:
     sta_zp(oam_index);
 l_FD5D:
     if (!jsr(0xFD5D, func_FF5B)) return;
+l_FD60:
     lda_imm(0x00);
     sta_zp(sequence_flag);
     lda_imm(0x18);
@@ -297,6 +303,7 @@ ENTRY(func_FD52, func_FD52_body, 0);
 ENTRY(func_FD56, func_FD52_body, 1);
 ENTRY(func_FD54, func_FD52_body, 2);
 ENTRY(func_FD5D, func_FD52_body, 3);
+RESUME(func_FD52_body, 0xFD60);
 
 // $FD6E: end of frame ($FF57) that puts the caller's PRG banks back afterwards.
 BODY(func_FD6E_body) {
@@ -304,6 +311,7 @@ BODY(func_FD6E_body) {
     case 1: goto l_FD77;
     case 2: goto l_FD78;
     case 3: goto l_FD70;
+    case 0xFD77: goto l_FD77;
     default: break;
     }
     lda_zp(prg_r6);
@@ -324,6 +332,7 @@ ENTRY(func_FD6E, func_FD6E_body, 0);
 ENTRY(func_FD77, func_FD6E_body, 1);
 ENTRY(func_FD78, func_FD6E_body, 2);
 ENTRY(func_FD70, func_FD6E_body, 3);
+RESUME(func_FD6E_body, 0xFD77);
 
 // $FD80: as $FD6E with the caller's oam_index ($FF5B).
 BODY(func_FD80_body) {
@@ -331,6 +340,7 @@ BODY(func_FD80_body) {
     case 1: goto l_FD85;
     case 2: goto l_FD86;
     case 3: goto l_FD83;
+    case 0xFD89: goto l_FD89;
     default: break;
     }
     lda_zp(prg_r6);
@@ -341,12 +351,14 @@ l_FD85:
     pha();
 l_FD86:
     if (!jsr(0xFD86, func_FF5B)) return;
+l_FD89:
     return jmp(func_FD77);
 }
 ENTRY(func_FD80, func_FD80_body, 0);
 ENTRY(func_FD85, func_FD80_body, 1);
 ENTRY(func_FD86, func_FD80_body, 2);
 ENTRY(func_FD83, func_FD80_body, 3);
+RESUME(func_FD80_body, 0xFD89);
 
 // $FD8C: start message text_index on the text engine of bank 14; caller's X and bank kept.
 BODY(func_FD8C_body) {

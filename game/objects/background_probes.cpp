@@ -440,6 +440,16 @@ l_EB0C:
     return rts();
 }
 ENTRY(func_EB0C, func_DBB3_body, 4);
+RESUME(func_DBB3_body, 0xDDD2);
+RESUME(func_DBB3_body, 0xDE29);
+RESUME(func_DBB3_body, 0xDE43);
+RESUME(func_DBB3_body, 0xDE46);
+RESUME(func_DBB3_body, 0xE2F7);
+RESUME(func_DBB3_body, 0xE310);
+RESUME(func_DBB3_body, 0xE33B);
+RESUME(func_DBB3_body, 0xE388);
+RESUME(func_DBB3_body, 0xE606);
+RESUME(func_DBB3_body, 0xE684);
 
 // $EB24: probe epilogue: the caller's prg_r7 (prg_r7_saved) mapped again. X kept, A = X.
 ROUTINE(func_EB24) {

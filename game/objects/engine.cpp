@@ -45,6 +45,8 @@ BODY(func_800C_b14_body) {
     case 3: goto l_8012;
     case 4: goto l_808D;
     case 5: goto l_807B;
+    case 0x8077: goto l_8077;
+    case 0x808B: goto l_808B;
     default: break;
     }
     lda_imm(kPassGravity);
@@ -115,8 +117,9 @@ l_8061:
         pha();
         lda_imm(0x76);
         pha();
-        if (!jmp_ind_call_miss_returns(kBehaviourJmp, tmp_00, s_before_push)) return;  // RTS resumes at $8077
+        if (!jmp_ind_call_miss_returns(kBehaviourJmp, tmp_00, s_before_push)) return;  // RTS resumes at $8077; reaches: banks 28 29 4 5 6 7 18
     }
+l_8077:
     // $8077: the behaviour has returned with X = its slot.
     cpx_imm(kFirstEnemySlot);
     if (bcc()) goto l_808B;
@@ -148,3 +151,5 @@ ENTRY(func_807B_b14, func_800C_b14_body, 5);
 
 // $8096: the engine's final RTS, also the way out of the contact routine's early return.
 ENTRY(func_8096_b14, func_800C_b14_body, 2);
+RESUME(func_800C_b14_body, 0x8077);
+RESUME(func_800C_b14_body, 0x808B);

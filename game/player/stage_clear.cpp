@@ -40,6 +40,7 @@ BODY(func_D9D3_body) {
     case 3: goto l_D9DD;
     case 4: goto l_D9EB;
     case 5: goto l_DA31;
+    case 0xDA27: goto l_DA27;
     default: break;
     }
     lda_absx(obj_work_a);
@@ -87,6 +88,7 @@ l_DA03:
     sta_zp(prg_r7);
     if (!jsr(0xDA21, func_FF6B)) return;
     if (!jsr_addr(0xDA24, 0xA000)) return;  // the award screen runs its own frames
+l_DA27:
     lda_imm(0x0D);
     sta_zp(player_state);
     lda_imm(0x80);
@@ -132,6 +134,7 @@ ENTRY(func_D9DA, func_D9D3_body, 2);
 ENTRY(func_D9DD, func_D9D3_body, 3);
 ENTRY(func_D9EB, func_D9D3_body, 4);
 ENTRY(func_DA31, func_D9D3_body, 5);
+RESUME(func_D9D3_body, 0xDA27);
 
 // $DA70: the stage clear from the enemy-slot test on (X = 0). Returns while any of slots
 // 16-31 (17-31 in stage 17) is in use. Stages 8-11 before camera screen $18 go straight to

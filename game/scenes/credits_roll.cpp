@@ -76,6 +76,7 @@ BODY(func_A000_b7_body) {
     case 13: goto l_A0DE;
     case 14: goto l_A0EF;
     case 15: goto l_A0F3;
+    case 0xA134: goto l_A134;
     default: break;
     }
     lda_imm(0x00);
@@ -255,6 +256,7 @@ l_A0FD:
     adc_imm(0x03);
     sta_abs(obj_work_b);
     if (!jsr(0xA131, func_FD80)) return;
+l_A134:
     return jmp(func_A01B_b7);
 }
 ENTRY(func_A000_b7, func_A000_b7_body, 0);
@@ -273,6 +275,7 @@ ENTRY(func_A0D4_b7, func_A000_b7_body, 12);
 ENTRY(func_A0DE_b7, func_A000_b7_body, 13);
 ENTRY(func_A0EF_b7, func_A000_b7_body, 14);
 ENTRY(func_A0F3_b7, func_A000_b7_body, 15);
+RESUME(func_A000_b7_body, 0xA134);
 
 // $A137: one frame of the end scene, then the sprite step $A0EF. Once (slot 0 free): slots
 // 1 and 0 become the two figures at x $F8 and the two tile records are set at $25D6 and

@@ -70,6 +70,25 @@ BODY(func_836D_b6_body) {
     case 26: goto l_859F;
     case 27: goto l_85B1;
     case 28: goto l_85B3;
+    case 0x8375: goto l_8375;
+    case 0x8384: goto l_8384;
+    case 0x8397: goto l_8397;
+    case 0x83B9: goto l_83B9;
+    case 0x83D8: goto l_83D8;
+    case 0x8463: goto l_8463;
+    case 0x846B: goto l_846B;
+    case 0x8472: goto l_8472;
+    case 0x847F: goto l_847F;
+    case 0x84A8: goto l_84A8;
+    case 0x84BE: goto l_84BE;
+    case 0x84EE: goto l_84EE;
+    case 0x84F1: goto l_84F1;
+    case 0x84F6: goto l_84F6;
+    case 0x851E: goto l_851E;
+    case 0x8547: goto l_8547;
+    case 0x8566: goto l_8566;
+    case 0x8574: goto l_8574;
+    case 0x857C: goto l_857C;
     default: break;
     }
     // Hold until the gallery figure's animation leaves its first frame, then 120 frames.
@@ -77,12 +96,14 @@ l_836D:
     lda_abs(obj_work_d);
     sta_zp(oam_index);
     if (!jsr(0x8372, func_FD80)) return;
+l_8375:
     lda_abs(obj_anim_frame);
     if (beq_back()) goto l_836D;
     lda_imm(0x00);
     sta_abs(obj_anim_timer);
     ldx_imm(0x78);
     jsr_task(0x8381, func_FF1A);
+l_8384:
     // Raster sweep: the split line moves down one line a frame from $89 to $E8.
     lda_imm(0x10);
     sta_zp(screen_mode);
@@ -94,6 +115,7 @@ l_838C:
     cmp_imm(0xE8);
     if (beq()) goto l_839F;
     if (!jsr(0x8394, func_FD6E)) return;
+l_8397:
     lda_imm(0x00);
     sta_abs(obj_anim_timer);
     jmp_label();
@@ -112,6 +134,7 @@ l_83AF:
     sta_zp(tmp_10);
     if (!jsr(0x83B3, func_EF8C)) return;
     jsr_task(0x83B6, func_FF21);
+l_83B9:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_83AF;
     lda_imm(0x02);
@@ -128,6 +151,7 @@ l_83C5:
     lda_imm(0x00);
     sta_abs(obj_anim_timer);
     if (!jsr(0x83D5, func_FD6E)) return;
+l_83D8:
     jmp_label();
     goto l_83C5;
     // Glide set-up: slot 0 animation $65; slots 2 and 1 from the table.
@@ -193,20 +217,24 @@ l_8453:
     inc_abs(obj_work_a + kGlideSlot);
 l_8460:
     if (!jsr(0x8460, func_FD6E)) return;
+l_8463:
     jmp_label();
     goto l_8430;
     // Portrait screen: 240 frames, fade out, screen 3 of stage $13, music $0F.
 l_8466:
     ldx_imm(0xF0);
     jsr_task(0x8468, func_FF1A);
+l_846B:
     lda_imm(0x00);
     sta_zp(frame_busy);
     if (!jsr(0x846F, func_C752)) return;
+l_8472:
     lda_imm(0x04);
     sta_zp(oam_index);
     if (!jsr(0x8476, func_C5E9)) return;
     if (!jsr(0x8479, func_C628)) return;
     jsr_task(0x847C, func_FF21);
+l_847F:
     lda_imm(0x00);
     sta_abs(MMC3_MIRRORING);  // vertical
     sta_abs(obj_flags);
@@ -225,6 +253,7 @@ l_849E:
     sta_zp(tmp_10);
     if (!jsr(0x84A2, func_EF8C)) return;
     jsr_task(0x84A5, func_FF21);
+l_84A8:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_849E;
     if (!jsr(0x84AC, func_C531)) return;
@@ -234,6 +263,7 @@ l_849E:
     if (!jsr(0x84B5, func_C59D)) return;
     if (!jsr(0x84B8, func_C53B)) return;
     jsr_task(0x84BB, func_FF21);
+l_84BE:
     ldx_imm(0x05);
 l_84C0:
     lda_absx(kPortraitChrSets);
@@ -257,9 +287,12 @@ l_84CE:
     ldx_imm(0x13);
     if (!jsr(0x84E8, func_85F3_b6)) return;
     jsr_task(0x84EB, func_FF21);
+l_84EE:
     if (!jsr(0x84EE, func_C74C)) return;
+l_84F1:
     ldx_imm(0xB4);
     jsr_task(0x84F3, func_FF1A);
+l_84F6:
     lda_imm(0x00);
     sta_abs(obj_work_a);
     lda_imm(0x80);
@@ -280,6 +313,7 @@ l_850F:
     ldx_imm(0x14);
     if (!jsr(0x8518, func_85F3_b6)) return;
     jsr_task(0x851B, func_FF21);
+l_851E:
     lda_imm(0x01);
     sta_zp(prg_r7);
     if (!jsr(0x8522, func_FF6B)) return;
@@ -296,6 +330,7 @@ l_850F:
     sta_abs(obj_flags + kPortraitSlot);
 l_8544:
     if (!jsr(0x8544, func_FD6E)) return;
+l_8547:
     ldx_abs(obj_work_a);
     lda_abs(obj_anim_frame + kPortraitSlot);
     cmp_absx(kPortraitFrame);
@@ -307,10 +342,10 @@ l_8544:
 l_855A:
     if (!jsr(0x855A, func_FF6B)) return;
     ldx_abs(obj_work_a);
-    if (!jsr_addr(0x8560, kTextStart)) return;
+    if (!jsr_addr(0x8560, kTextStart)) return;  // reaches: func_8006_b7
     jsr_task(0x8563, func_FF21);
 l_8566:
-    if (!jsr_addr(0x8566, kTextNext)) return;
+    if (!jsr_addr(0x8566, kTextNext)) return;  // reaches: func_8003_b7
     lda_zp(text_index);
 l_856B:
     cmp_imm(0xFF);
@@ -324,6 +359,7 @@ l_8574:
 l_8577:
     ldx_imm(0xB4);
     jsr_task(0x8579, func_FF1A);
+l_857C:
     inc_abs(obj_work_a);
     lda_abs(obj_work_a);
     cmp_imm(kMessages);
@@ -391,3 +427,22 @@ ENTRY(func_859E_b6, func_836D_b6_body, 25);
 ENTRY(func_859F_b6, func_836D_b6_body, 26);
 ENTRY(func_85B1_b6, func_836D_b6_body, 27);
 ENTRY(func_85B3_b6, func_836D_b6_body, 28);
+RESUME(func_836D_b6_body, 0x8375);
+RESUME(func_836D_b6_body, 0x8384);
+RESUME(func_836D_b6_body, 0x8397);
+RESUME(func_836D_b6_body, 0x83B9);
+RESUME(func_836D_b6_body, 0x83D8);
+RESUME(func_836D_b6_body, 0x8463);
+RESUME(func_836D_b6_body, 0x846B);
+RESUME(func_836D_b6_body, 0x8472);
+RESUME(func_836D_b6_body, 0x847F);
+RESUME(func_836D_b6_body, 0x84A8);
+RESUME(func_836D_b6_body, 0x84BE);
+RESUME(func_836D_b6_body, 0x84EE);
+RESUME(func_836D_b6_body, 0x84F1);
+RESUME(func_836D_b6_body, 0x84F6);
+RESUME(func_836D_b6_body, 0x851E);
+RESUME(func_836D_b6_body, 0x8547);
+RESUME(func_836D_b6_body, 0x8566);
+RESUME(func_836D_b6_body, 0x8574);
+RESUME(func_836D_b6_body, 0x857C);

@@ -41,16 +41,29 @@ BODY(func_81E1_b6_body) {
     case 10: goto l_8354;
     case 11: goto l_8362;
     case 12: goto l_8367;
+    case 0x81E8: goto l_81E8;
+    case 0x81F5: goto l_81F5;
+    case 0x821D: goto l_821D;
+    case 0x8230: goto l_8230;
+    case 0x8278: goto l_8278;
+    case 0x8280: goto l_8280;
+    case 0x8288: goto l_8288;
+    case 0x8290: goto l_8290;
+    case 0x82B3: goto l_82B3;
+    case 0x82B6: goto l_82B6;
+    case 0x836A: goto l_836A;
     default: break;
     }
     lda_imm(0x00);
     sta_zp(frame_busy);
     if (!jsr(0x81E5, func_C752)) return;
+l_81E8:
     lda_imm(0x04);
     sta_zp(oam_index);
     if (!jsr(0x81EC, func_C5E9)) return;
     if (!jsr(0x81EF, func_C628)) return;
     jsr_task(0x81F2, func_FF21);
+l_81F5:
     lda_imm(0x00);
     sta_abs(MMC3_MIRRORING);  // vertical
     ldx_imm(0x0F);
@@ -71,6 +84,7 @@ l_8213:
     sta_zp(tmp_10);
     if (!jsr(0x8217, func_EF8C)) return;
     jsr_task(0x821A, func_FF21);
+l_821D:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_8213;
     lda_imm(0x01);
@@ -80,6 +94,7 @@ l_8226:
     sta_zp(tmp_10);
     if (!jsr(0x822A, func_EF8C)) return;
     jsr_task(0x822D, func_FF21);
+l_8230:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_8226;
     ldx_imm(0x05);
@@ -115,15 +130,19 @@ l_8236:
     ldx_imm(0x00);
     if (!jsr(0x8272, func_85F3_b6)) return;
     jsr_task(0x8275, func_FF21);
+l_8278:
     ldx_imm(0x01);
     if (!jsr(0x827A, func_85F3_b6)) return;
     jsr_task(0x827D, func_FF21);
+l_8280:
     ldx_imm(0x10);
     if (!jsr(0x8282, func_85F3_b6)) return;
     jsr_task(0x8285, func_FF21);
+l_8288:
     ldx_imm(0x11);
     if (!jsr(0x828A, func_85F3_b6)) return;
     jsr_task(0x828D, func_FF21);
+l_8290:
     ldx_imm(0x06);
     if (!jsr(0x8292, func_85F3_b6)) return;
     lda_imm(0x0F);
@@ -138,6 +157,7 @@ l_8236:
     sta_abs(obj_work_c);
     sta_abs(obj_work_d);
     jsr_task(0x82B0, func_FF21);
+l_82B3:
     if (!jsr(0x82B3, func_C74C)) return;
 
     // Frame loop: the walk-in, then the scroll with its pictures.
@@ -241,6 +261,7 @@ l_8362:
     sta_zp(oam_index);
 l_8367:
     if (!jsr(0x8367, func_FD80)) return;
+l_836A:
     return jmp(func_82B6_b6);
 }
 ENTRY(func_81E1_b6, func_81E1_b6_body, 0);
@@ -256,6 +277,17 @@ ENTRY(func_833B_b6, func_81E1_b6_body, 9);
 ENTRY(func_8354_b6, func_81E1_b6_body, 10);
 ENTRY(func_8362_b6, func_81E1_b6_body, 11);
 ENTRY(func_8367_b6, func_81E1_b6_body, 12);
+RESUME(func_81E1_b6_body, 0x81E8);
+RESUME(func_81E1_b6_body, 0x81F5);
+RESUME(func_81E1_b6_body, 0x821D);
+RESUME(func_81E1_b6_body, 0x8230);
+RESUME(func_81E1_b6_body, 0x8278);
+RESUME(func_81E1_b6_body, 0x8280);
+RESUME(func_81E1_b6_body, 0x8288);
+RESUME(func_81E1_b6_body, 0x8290);
+RESUME(func_81E1_b6_body, 0x82B3);
+RESUME(func_81E1_b6_body, 0x82B6);
+RESUME(func_81E1_b6_body, 0x836A);
 
 // $85BD: one strip step of the scroll: block block_index with its row and column exchanged
 // is queued from screen stream_screen into name table $2400 (even screen) or $2000 (odd)

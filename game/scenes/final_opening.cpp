@@ -64,6 +64,19 @@ BODY(func_8000_b6_body) {
     case 18: goto l_81BA;
     case 19: goto l_81BD;
     case 20: goto l_81D7;
+    case 0x8009: goto l_8009;
+    case 0x800C: goto l_800C;
+    case 0x8019: goto l_8019;
+    case 0x805D: goto l_805D;
+    case 0x8070: goto l_8070;
+    case 0x8073: goto l_8073;
+    case 0x8078: goto l_8078;
+    case 0x807B: goto l_807B;
+    case 0x808E: goto l_808E;
+    case 0x80E4: goto l_80E4;
+    case 0x80E7: goto l_80E7;
+    case 0x81AA: goto l_81AA;
+    case 0x81DE: goto l_81DE;
     default: break;
     }
     // The last stage picture stays for 180 frames, then fades out.
@@ -79,6 +92,7 @@ l_800C:
     if (!jsr(0x8010, func_C5E9)) return;
     if (!jsr(0x8013, func_C628)) return;
     jsr_task(0x8016, func_FF21);
+l_8019:
     lda_imm(0xF0);  // the sound driver's stop-all command
     if (!jsr(0x801B, func_F898)) return;
     lda_imm(0x00);
@@ -111,6 +125,7 @@ l_804A:
     sta_zp(chr_bank_shadow);
     if (!jsr(0x8057, func_FF3C)) return;
     jsr_task(0x805A, func_FF21);
+l_805D:
     // The still picture: record list $12 from bank 13, faded in, held 240 frames.
     lda_imm(0x0D);
     sta_zp(prg_r7);
@@ -120,10 +135,14 @@ l_804A:
     sta_zp(tmp_10);
     if (!jsr(0x806A, func_85F3_b6)) return;
     jsr_task(0x806D, func_FF21);
+l_8070:
     if (!jsr(0x8070, func_C74C)) return;
+l_8073:
     ldx_imm(0xF0);
     jsr_task(0x8075, func_FF1A);
+l_8078:
     if (!jsr(0x8078, func_C752)) return;
+l_807B:
     // The message screen: screen 2 of stage $16 into name table $2000.
     lda_imm(0x16);
     sta_zp(stage);
@@ -134,6 +153,7 @@ l_8084:
     sta_zp(tmp_10);
     if (!jsr(0x8088, func_EF8C)) return;
     jsr_task(0x808B, func_FF21);
+l_808E:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_8084;
     lda_imm(0x78);
@@ -173,7 +193,9 @@ l_80D0:
     lda_imm(0xC0);
     sta_zp(irq_scanline);
     jsr_task(0x80E1, func_FF21);
+l_80E4:
     if (!jsr(0x80E4, func_C74C)) return;
+l_80E7:
     lda_imm(0x00);
     sta_abs(kColourStep);
     sta_abs(obj_work_b);
@@ -234,10 +256,10 @@ l_813F:
     lda_imm(kMessageMusic);
     if (!jsr(0x8157, func_F898)) return;
 l_815A:
-    if (!jsr_addr(0x815A, kTextStart)) return;
+    if (!jsr_addr(0x815A, kTextStart)) return;  // reaches: func_8006_b7
     return jmp(func_81AA_b6);
 l_8160:
-    if (!jsr_addr(0x8160, kTextNext)) return;
+    if (!jsr_addr(0x8160, kTextNext)) return;  // reaches: func_8003_b7
     ldy_abs(text_index);
 l_8166:
     iny();
@@ -309,6 +331,7 @@ l_81D7:
     lda_imm(0x08);
     sta_zp(oam_index);
     if (!jsr(0x81DB, func_FD80)) return;
+l_81DE:
     return jmp(func_80F6_b6);
 }
 ENTRY(func_8000_b6, func_8000_b6_body, 0);
@@ -332,3 +355,16 @@ ENTRY(func_81AA_b6, func_8000_b6_body, 17);
 ENTRY(func_81BA_b6, func_8000_b6_body, 18);
 ENTRY(func_81BD_b6, func_8000_b6_body, 19);
 ENTRY(func_81D7_b6, func_8000_b6_body, 20);
+RESUME(func_8000_b6_body, 0x8009);
+RESUME(func_8000_b6_body, 0x800C);
+RESUME(func_8000_b6_body, 0x8019);
+RESUME(func_8000_b6_body, 0x805D);
+RESUME(func_8000_b6_body, 0x8070);
+RESUME(func_8000_b6_body, 0x8073);
+RESUME(func_8000_b6_body, 0x8078);
+RESUME(func_8000_b6_body, 0x807B);
+RESUME(func_8000_b6_body, 0x808E);
+RESUME(func_8000_b6_body, 0x80E4);
+RESUME(func_8000_b6_body, 0x80E7);
+RESUME(func_8000_b6_body, 0x81AA);
+RESUME(func_8000_b6_body, 0x81DE);

@@ -48,15 +48,22 @@ SEGMENT(flight_setup_segment, 0x81B4) {
     switch (at) {
     case 0x81B4: goto l_81B4;
     case 0x81DD: goto l_81DD;
+    case 0x81B7: goto l_81B7;
+    case 0x81C4: goto l_81C4;
+    case 0x81E0: goto l_81E0;
+    case 0x823A: goto l_823A;
+    case 0x823D: goto l_823D;
     default: return segment_miss(at);
     }
 l_81B4:
     if (!jsr(0x81B4, func_C752)) return;
+l_81B7:
     lda_imm(0x04);
     sta_zp(oam_index);
     if (!jsr(0x81BB, func_C5E9)) return;
     if (!jsr(0x81BE, func_C628)) return;
     jsr_task(0x81C1, func_FF21);
+l_81C4:
     lda_imm(0x00);
     sta_zp(screen_draw_done);
     sta_zp(screen_mode);
@@ -71,6 +78,7 @@ l_81D6:
     if (!jsr(0x81DA, func_EF8C)) return;
 l_81DD:
     jsr_task(0x81DD, func_FF21);
+l_81E0:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_81D6;
     ldx_imm(0x1F);
@@ -109,7 +117,9 @@ l_81F1:
     lda_imm(0x04);
     sta_abs(obj_xspeed);
     jsr_task(0x8237, func_FF21);
+l_823A:
     if (!jsr(0x823A, func_C74C)) return;
+l_823D:
     return fall_into(0x823D);
 }
 
@@ -121,6 +131,8 @@ SEGMENT(flight_climb_segment, 0x823D) {
     switch (at) {
     case 0x823D: goto l_823D;
     case 0x8252: goto l_8252;
+    case 0x828D: goto l_828D;
+    case 0x8297: goto l_8297;
     default: return segment_miss(at);
     }
 l_823D:
@@ -165,6 +177,7 @@ l_827C:
 l_8287:
     inc_abs(palette_upload_flag);  // absolute form
     if (!jsr(0x828A, func_FD6E)) return;
+l_828D:
     jmp_label();
     goto l_823D;
 
@@ -174,6 +187,7 @@ l_8290:
     lda_imm(0x00);
     sta_zp(frame_busy);
     if (!jsr(0x8294, func_C752)) return;
+l_8297:
     lda_imm(0x00);
     sta_abs(obj_y_screen);
     sta_abs(obj_x_screen);
@@ -319,6 +333,7 @@ SEGMENT(flight_row_segment, 0x83EA) {
     switch (at) {
     case 0x83EA: goto l_83EA;
     case 0x8422: goto l_8422;
+    case 0x8433: goto l_8433;
     default: return segment_miss(at);
     }
 l_83EA:
@@ -358,6 +373,7 @@ l_8422:
     if (!jsr(0x842D, func_F89A)) return;
 l_8430:
     if (!jsr(0x8430, func_FD80)) return;
+l_8433:
     inc_abs(obj_work_d);
     return jmp_addr(kDepartureFrame);
 }
@@ -373,6 +389,19 @@ ENTRY(func_A252_b5, func_A006_b5_body, 3);
 ENTRY(func_A38B_b5, func_A006_b5_body, 4);
 ENTRY(func_A393_b5, func_A006_b5_body, 5);
 ENTRY(func_A422_b5, func_A006_b5_body, 6);
+RESUME(func_A006_b5_body, 0x800D);
+RESUME(func_A006_b5_body, 0x801A);
+RESUME(func_A006_b5_body, 0x8042);
+RESUME(func_A006_b5_body, 0x80B9);
+RESUME(func_A006_b5_body, 0x80BC);
+RESUME(func_A006_b5_body, 0x81B7);
+RESUME(func_A006_b5_body, 0x81C4);
+RESUME(func_A006_b5_body, 0x81E0);
+RESUME(func_A006_b5_body, 0x823A);
+RESUME(func_A006_b5_body, 0x823D);
+RESUME(func_A006_b5_body, 0x828D);
+RESUME(func_A006_b5_body, 0x8297);
+RESUME(func_A006_b5_body, 0x8433);
 
 // $823D: climb frame of the flight screen, repeated until slot 0 has passed the top of the
 // screen (climb, colour cycles, sound $28 every 16 frames, frame end), then the departure

@@ -41,11 +41,21 @@ BODY(func_A439_b5_body) {
     case 1: goto l_8504;
     case 2: goto l_8500;
     case 3: goto l_8498;
+    case 0x8440: goto l_8440;
+    case 0x8453: goto l_8453;
+    case 0x8471: goto l_8471;
+    case 0x849E: goto l_849E;
+    case 0x84A1: goto l_84A1;
+    case 0x84EE: goto l_84EE;
+    case 0x8504: goto l_8504;
+    case 0x850D: goto l_850D;
+    case 0x8513: goto l_8513;
     default: break;
     }
     lda_imm(0x00);
     sta_zp(frame_busy);
     if (!jsr(0x843D, func_C752)) return;
+l_8440:
     lda_imm(kMapMusic);
     if (!jsr(0x8442, func_F898)) return;
     lda_imm(0x04);
@@ -53,6 +63,7 @@ BODY(func_A439_b5_body) {
     if (!jsr(0x844A, func_C5E9)) return;
     if (!jsr(0x844D, func_C628)) return;
     jsr_task(0x8450, func_FF21);
+l_8453:
     // Screen 0 of the scene stage; any bank but $13 at $A000 lets the drawing map its own.
     lda_imm(kSceneStage);
     sta_zp(stage);
@@ -68,6 +79,7 @@ l_8467:
     sta_zp(tmp_10);
     if (!jsr(0x846B, func_EF8C)) return;
     jsr_task(0x846E, func_FF21);
+l_8471:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_8467;
     ldx_imm(0x1F);
@@ -92,7 +104,9 @@ l_848F:
 l_8498:
     if (!jsr(0x8498, func_C628)) return;
     jsr_task(0x849B, func_FF21);
+l_849E:
     if (!jsr(0x849E, func_C74C)) return;
+l_84A1:
     ldx_imm(0x13);
 l_84A3:
     lda_absx(kMapLateSprites);
@@ -130,6 +144,7 @@ l_84D9:
     sta_zp(tmp_10);
 l_84EB:
     jsr_task(0x84EB, func_FF21);
+l_84EE:
     inc_zp(frame_counter);
     lda_zp(frame_counter);
     cmp_imm(0x30);
@@ -147,10 +162,12 @@ l_8504:
     sbc_imm(0x01);
     if (bne_back()) goto l_8500;
     if (!jsr_addr(0x850A, kDrawNewSegment)) return;
+l_850D:
     lda_imm(0x3C);
 l_850F:
     pha();
     if (!jsr_addr(0x8510, kMapFrame)) return;
+l_8513:
     pla();
     sec();
     sbc_imm(0x01);
@@ -168,12 +185,22 @@ ENTRY(func_A439_b5, func_A439_b5_body, 0);
 ENTRY(func_A504_b5, func_A439_b5_body, 1);
 ENTRY(func_A500_b5, func_A439_b5_body, 2);
 ENTRY(func_A498_b5, func_A439_b5_body, 3);
+RESUME(func_A439_b5_body, 0x8440);
+RESUME(func_A439_b5_body, 0x8453);
+RESUME(func_A439_b5_body, 0x8471);
+RESUME(func_A439_b5_body, 0x849E);
+RESUME(func_A439_b5_body, 0x84A1);
+RESUME(func_A439_b5_body, 0x84EE);
+RESUME(func_A439_b5_body, 0x8504);
+RESUME(func_A439_b5_body, 0x850D);
+RESUME(func_A439_b5_body, 0x8513);
 
 // $8525: one map frame: objects drawn from OAM entry 50 on; while fewer than four fortress
 // stages are cleared the next stage's marker sprite alternates sprite palettes 2 and 3 every
 // 8 frames (its attribute byte written whole). X and Y kept, A clobbered.
 BODY(func_A525_b5_body) {
     switch (entry) {
+    case 0x8546: goto l_8546;
     default: break;  // one entry
     }
     txa();
@@ -196,6 +223,7 @@ BODY(func_A525_b5_body) {
     sta_absx(oam_buffer + 2);
 l_8543:
     if (!jsr(0x8543, func_FD80)) return;
+l_8546:
     pla();
     tay();
     pla();
@@ -203,6 +231,7 @@ l_8543:
     return rts();
 }
 ENTRY(func_A525_b5, func_A525_b5_body, 0);
+RESUME(func_A525_b5_body, 0x8546);
 
 // $854B: the route segments already covered (0 to fortress_progress - 1), packed one after
 // the other from OAM entry 16 in the same frame; the count in obj_work_a[0] also stops
@@ -259,7 +288,14 @@ ENTRY(func_A561_b5, func_A54B_b5_body, 1);
 // $8591: the new route segment obj_work_a[0], sprite by sprite at its own OAM offset from
 // entry 16, each with sound $1C and four map frames; after segment 5 the second marker
 // object (slot 1) at y $4C. A, X, Y, tmp_0f, tmp_10 clobbered.
-ROUTINE(func_A591_b5) {
+BODY(func_A591_b5_body) {
+    switch (entry) {
+    case 0x85CA: goto l_85CA;
+    case 0x85CD: goto l_85CD;
+    case 0x85D0: goto l_85D0;
+    case 0x85D3: goto l_85D3;
+    default: break;
+    }
     ldy_abs(obj_work_a);
     ldx_absy(kSegmentOffset);
     lda_absy(kSegmentCount);
@@ -287,9 +323,13 @@ l_85A0:
     lda_imm(kSpriteSound);
     if (!jsr(0x85C4, func_F89A)) return;
     if (!jsr_addr(0x85C7, kMapFrame)) return;
+l_85CA:
     if (!jsr_addr(0x85CA, kMapFrame)) return;
+l_85CD:
     if (!jsr_addr(0x85CD, kMapFrame)) return;
+l_85D0:
     if (!jsr_addr(0x85D0, kMapFrame)) return;
+l_85D3:
     dec_zp(tmp_0f);
     if (bpl_back()) goto l_85A0;
     lda_zp(fortress_progress);
@@ -312,3 +352,8 @@ l_85A0:
 l_8602:
     return rts();
 }
+ENTRY(func_A591_b5, func_A591_b5_body, 0);
+RESUME(func_A591_b5_body, 0x85CA);
+RESUME(func_A591_b5_body, 0x85CD);
+RESUME(func_A591_b5_body, 0x85D0);
+RESUME(func_A591_b5_body, 0x85D3);

@@ -38,17 +38,24 @@ constexpr uint8_t kTextEnded = 0xFF;
 SEGMENT(message_setup_segment, 0x8006) {
     switch (at) {
     case 0x8006: goto l_8006;
+    case 0x800D: goto l_800D;
+    case 0x801A: goto l_801A;
+    case 0x8042: goto l_8042;
+    case 0x80B9: goto l_80B9;
+    case 0x80BC: goto l_80BC;
     default: return segment_miss(at);
     }
 l_8006:
     lda_imm(0x00);
     sta_zp(frame_busy);
     if (!jsr(0x800A, func_C752)) return;
+l_800D:
     lda_imm(0x04);
     sta_zp(oam_index);
     if (!jsr(0x8011, func_C5E9)) return;
     if (!jsr(0x8014, func_C628)) return;
     jsr_task(0x8017, func_FF21);
+l_801A:
     lda_imm(kMusicStopAll);
     if (!jsr(0x801C, func_F898)) return;
     lda_imm(0x00);
@@ -68,6 +75,7 @@ l_8038:
     sta_zp(tmp_10);
     if (!jsr(0x803C, func_EF8C)) return;
     jsr_task(0x803F, func_FF21);
+l_8042:
     lda_zp(screen_draw_done);
     if (bne_back()) goto l_8038;
     ldx_imm(0x1F);
@@ -122,7 +130,9 @@ l_80A5:
     lda_imm(0xC0);
     sta_zp(irq_scanline);
     jsr_task(0x80B6, func_FF21);
+l_80B9:
     if (!jsr(0x80B9, func_C74C)) return;
+l_80BC:
     lda_imm(kFirstMessage);
     sta_abs(obj_work_a);
     lda_imm(0x00);
@@ -179,7 +189,14 @@ l_8100:
 // cycle of background palette 1 every 4th frame, the frame end, then (walker standing) the
 // pause after a message or, every 4th frame, the next character or message; once the pause
 // after message 9 has run out, the flight screen at $81B4 (frame_busy already 0).
-ROUTINE(func_A11A_b5) {
+BODY(func_A11A_b5_body) {
+    switch (entry) {
+    case 0x8155: goto l_8155;
+    case 0x817E: goto l_817E;
+    case 0x81AA: goto l_81AA;
+    case 0x81AD: goto l_81AD;
+    default: break;
+    }
     lda_zp(text_index);
     if (bne()) goto l_8121;
     sta_abs(obj_anim_timer + 1);
@@ -212,6 +229,7 @@ l_814E:
     lda_imm(0x08);
     sta_zp(oam_index);
     if (!jsr(0x8152, func_FD80)) return;
+l_8155:
     lda_abs(obj_anim);
     cmp_imm(kAnimStanding);
     if (bne()) return tail_addr(0x81AD);
@@ -230,6 +248,7 @@ l_814E:
     return jmp_addr(0x81AD);
 l_817B:
     if (!jsr_addr(0x817B, 0xA003)) return;
+l_817E:
     lda_zp(text_index);
     cmp_imm(kTextEnded);
     if (bne()) return tail_addr(0x81AD);
@@ -251,9 +270,16 @@ l_8190:
     cmp_imm(kPastLastMessage);
     if (beq()) return tail_addr(0x81B4);
     if (!jsr_addr(0x81A7, 0xA000)) return;
+l_81AA:
     jsr_task(0x81AA, func_FF21);
+l_81AD:
     return tail_addr(0x81AD);
 }
+ENTRY(func_A11A_b5, func_A11A_b5_body, 0);
+RESUME(func_A11A_b5_body, 0x8155);
+RESUME(func_A11A_b5_body, 0x817E);
+RESUME(func_A11A_b5_body, 0x81AA);
+RESUME(func_A11A_b5_body, 0x81AD);
 
 // $81AD: the message screen's jump back to the top of its frame loop.
 ROUTINE(func_A1AD_b5) { return jmp_addr(0x80CB); }

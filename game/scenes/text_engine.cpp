@@ -105,7 +105,8 @@ ENTRY(func_8026_b7, func_8006_b7_body, 1);
 // (rows 2p and 2p + 1 of text_window_rows) and waiting one frame for the NMI to write
 // them; returns after the second wait. Task code: the caller clears frame_busy first.
 // A, X, Y clobbered.
-ROUTINE(func_805F_b7) {
+BODY(func_805F_b7_body) {
+    switch (entry) { case 0xA096: goto l_A096; default: break; }
     ldy_imm(0x00);
 l_A061:
     lda_absy(text_window_rows_hi);
@@ -129,9 +130,12 @@ l_A083:
     sta_abs(clear_list_end);
     sta_zp(ppu_update_flag);
     jsr_task(0xA093, func_FF21);
+l_A096:
     iny();
     iny();
     cpy_imm(0x04);
     if (bne_back()) goto l_A061;
     return rts();
 }
+ENTRY(func_805F_b7, func_805F_b7_body, 0);
+RESUME(func_805F_b7_body, 0xA096);

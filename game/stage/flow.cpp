@@ -179,6 +179,15 @@ void flow_code(uint16_t at) {
     case 0xCBF7: goto l_CBF7;
     case 0xCC00: goto l_CC00;
     case 0xCC03: goto l_CC03;
+    case 0xC8DB: goto l_C8DB;
+    case 0xC8F7: goto l_C8F7;
+    case 0xCA25: goto l_CA25;
+    case 0xCADA: goto l_CADA;
+    case 0xCB0D: goto l_CB0D;
+    case 0xCB75: goto l_CB75;
+    case 0xCBCB: goto l_CBCB;
+    case 0xCBF4: goto l_CBF4;
+    case 0xCC15: goto l_CC15;
     default: break;
     }
     if constexpr (kStart == 0xC8FF) goto l_C8FF;
@@ -195,6 +204,7 @@ l_C8D2:
     sta_abs(PPUCTRL);
 l_C8D8:
     jsr_task(0xC8D8, func_FF21);
+l_C8DB:
     lda_imm(0x88);
     sta_zp(rng_state);
     cli();
@@ -209,6 +219,7 @@ l_C8EF:
     sta_zp(prg_r6);
     if (!jsr(0xC8F1, func_FF6B)) return;
     if (!jsr_addr(0xC8F4, 0x9009)) return;  // game start; may also leave by its own jumps
+l_C8F7:
     lda_imm(0x9C);
     sta_zp(weapon_energy + 7);
     lda_imm(0x02);
@@ -437,6 +448,7 @@ l_CA1C:
 l_CA20:
     sta_zp(frame_busy);
     jsr_task(0xCA22, func_FF21);
+l_CA25:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     pla();
@@ -520,7 +532,7 @@ l_CAA9:
     sta_zp(prg_r7);
 l_CAAF:
     if (!jsr(0xCAAF, func_FF6B)) return;
-    if (!jsr_addr(0xCAB2, 0xA003)) return;  // weapon menu, returns when it closes
+    if (!jsr_addr(0xCAB2, 0xA003)) return;  // weapon menu, returns when it closes; reaches: func_8003_b1
 l_CAB5:
     lda_zp(stage);
     sta_zp(prg_r7);
@@ -549,6 +561,7 @@ l_CAD3:
     sta_zp(pending_player_state);
 l_CAD7:
     if (!jsr(0xCAD7, func_E16A)) return;
+l_CADA:
     lda_zp(scroll_x);
 l_CADC:
     sta_zp(prev_scroll_x);
@@ -583,7 +596,8 @@ l_CB04:
 l_CB05:
     stx_zp(prg_r7);
     if (!jsr(0xCB07, func_FF6B)) return;
-    if (!jsr_addr(0xCB0A, 0x8000)) return;  // object engine, bank 28
+    if (!jsr_addr(0xCB0A, 0x8000)) return;  // object engine, bank 28; reaches: func_8000_b14
+l_CB0D:
     lda_imm(0x1A);
     sta_zp(prg_r6);
 l_CB11:
@@ -596,13 +610,13 @@ l_CB15:
     sta_zp(prg_r6);
     if (!jsr(0xCB1F, func_FF6B)) return;
     // The stage hooks of bank 9, in their fixed order.
-    if (!jsr_addr(0xCB22, 0x8003)) return;
-    if (!jsr_addr(0xCB25, 0x8006)) return;
-    if (!jsr_addr(0xCB28, 0x800F)) return;
-    if (!jsr_addr(0xCB2B, 0x8009)) return;
-    if (!jsr_addr(0xCB2E, 0x800C)) return;
-    if (!jsr_addr(0xCB31, 0x8000)) return;
-    if (!jsr_addr(0xCB34, 0x8012)) return;
+    if (!jsr_addr(0xCB22, 0x8003)) return;  // reaches: func_A003_b4
+    if (!jsr_addr(0xCB25, 0x8006)) return;  // reaches: func_A006_b4
+    if (!jsr_addr(0xCB28, 0x800F)) return;  // reaches: func_A00F_b4
+    if (!jsr_addr(0xCB2B, 0x8009)) return;  // reaches: func_A009_b4
+    if (!jsr_addr(0xCB2E, 0x800C)) return;  // reaches: func_A00C_b4
+    if (!jsr_addr(0xCB31, 0x8000)) return;  // reaches: func_A000_b4
+    if (!jsr_addr(0xCB34, 0x8012)) return;  // reaches: func_A012_b4
     if (!jsr(0xCB37, func_C798)) return;
     if (!jsr(0xCB3A, func_FF57)) return;  // draws the objects and waits for the frame
 l_CB3D:
@@ -643,6 +657,7 @@ l_CB65:
     sta_zp(prg_r7);
     if (!jsr(0xCB6F, func_FF6B)) return;
     if (!jsr_addr(0xCB72, 0x9000)) return;
+l_CB75:
     if constexpr (kStart <= 0xC8FF) {
         jmp_label();
         goto l_C8FF;
@@ -701,6 +716,7 @@ l_CBC3:
     if (!jsr(0xCBC5, func_FF6B)) return;
 l_CBC8:
     if (!jsr_addr(0xCBC8, 0x9003)) return;
+l_CBCB:
     if constexpr (kStart <= 0xC8FF) {
         jmp_label();
         goto l_C8FF;
@@ -732,7 +748,8 @@ l_CBD5:
     pla();
     and_imm(0x7F);
     if (bne()) goto l_CBF7;
-    if (!jsr_addr(0xCBF1, 0x8000)) return;
+    if (!jsr_addr(0xCBF1, 0x8000)) return;  // reaches: func_A000_b5
+l_CBF4:
     if constexpr (kStart <= 0xC8FF) {
         jmp_label();
         goto l_C8FF;
@@ -743,7 +760,7 @@ l_CBF7:
     lda_zp(fortress_progress);
     cmp_imm(0x06);
     if (beq()) goto l_CC03;
-    if (!jsr_addr(0xCBFD, 0x8003)) return;
+    if (!jsr_addr(0xCBFD, 0x8003)) return;  // reaches: func_A003_b5
 l_CC00:
     if constexpr (kStart <= 0xC8FF) {
         jmp_label();
@@ -760,6 +777,7 @@ l_CC03:
     lda_imm(0x11);
     sta_zp(screen_mode);
     if (!jsr_addr(0xCC12, 0x8000)) return;
+l_CC15:
     if constexpr (kStart <= 0xC8FF) {
         jmp_label();
         goto l_C8FF;
@@ -776,6 +794,23 @@ ENTRY(func_C8D0, func_C8D0_body, 0);
 ENTRY(func_C8D2, func_C8D0_body, 1);
 ENTRY(func_C8D8, func_C8D0_body, 2);
 ENTRY(func_C8EF, func_C8D0_body, 3);
+RESUME(func_C8D0_body, 0xC8DB);
+RESUME(func_C8D0_body, 0xC8F7);
+RESUME(func_C8D0_body, 0xC910);
+RESUME(func_C8D0_body, 0xC91A);
+RESUME(func_C8D0_body, 0xC973);
+RESUME(func_C8D0_body, 0xC9AB);
+RESUME(func_C8D0_body, 0xC9AE);
+RESUME(func_C8D0_body, 0xCA25);
+RESUME(func_C8D0_body, 0xCAB5);
+RESUME(func_C8D0_body, 0xCADA);
+RESUME(func_C8D0_body, 0xCB0D);
+RESUME(func_C8D0_body, 0xCB3D);
+RESUME(func_C8D0_body, 0xCB75);
+RESUME(func_C8D0_body, 0xCBCB);
+RESUME(func_C8D0_body, 0xCBF4);
+RESUME(func_C8D0_body, 0xCC00);
+RESUME(func_C8D0_body, 0xCC15);
 
 BODY(func_C8FF_body) { flow_code<0xC8FF>(label_of(kC8FFLabels, 132, entry)); }
 ENTRY(func_C8FF, func_C8FF_body, 0);

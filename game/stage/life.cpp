@@ -39,6 +39,11 @@ BODY(func_CC18_body) {
     case 22: goto l_CC43;
     case 23: goto l_CC47;
     case 24: goto l_CC99;
+    case 0xCC36: goto l_CC36;
+    case 0xCC40: goto l_CC40;
+    case 0xCCCA: goto l_CCCA;
+    case 0xCCDA: goto l_CCDA;
+    case 0xCCDD: goto l_CCDD;
     default: break;
     }
     lda_zp(stage);
@@ -62,10 +67,12 @@ l_CC31:
     pha();
 l_CC33:
     if (!jsr(0xCC33, func_C752)) return;
+l_CC36:
     lda_imm(0x04);
     sta_zp(oam_index);
     if (!jsr(0xCC3A, func_C5E9)) return;
     jsr_task(0xCC3D, func_FF21);
+l_CC40:
     if (!jsr(0xCC40, func_C628)) return;
 l_CC43:
     lda_imm(0x00);
@@ -165,7 +172,9 @@ l_CCCC:
     lda_imm(0x00);
     sta_zp(palette_upload_flag);
     jsr_task(0xCCD7, func_FF21);
+l_CCDA:
     if (!jsr(0xCCDA, func_C74C)) return;
+l_CCDD:
     lda_imm(0x80);
     sta_abs(obj_x);
     return jmp(func_C9B3);
@@ -195,6 +204,11 @@ ENTRY(func_CC2C, func_CC18_body, 21);
 ENTRY(func_CC43, func_CC18_body, 22);
 ENTRY(func_CC47, func_CC18_body, 23);
 ENTRY(func_CC99, func_CC18_body, 24);
+RESUME(func_CC18_body, 0xCC36);
+RESUME(func_CC18_body, 0xCC40);
+RESUME(func_CC18_body, 0xCCCA);
+RESUME(func_CC18_body, 0xCCDA);
+RESUME(func_CC18_body, 0xCCDD);
 
 
 // $CCEF: weapon_energy[Y] down to [0] := $9C (full); $CCF1 stores the caller's A instead.

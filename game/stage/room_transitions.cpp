@@ -41,6 +41,8 @@ SEGMENT(room_exit_segment, 0xE228) {
     case 0xE372: goto l_E372;
     case 0xE39A: goto l_E39A;
     case 0xE3B3: goto l_E3B3;
+    case 0xE310: goto l_E310;
+    case 0xE388: goto l_E388;
     default: return segment_miss(at);
     }
 l_E228:
@@ -178,6 +180,7 @@ l_E308:
     lda_imm(0xE4);
     sta_abs(obj_x);
     if (!jsr(0xE30D, func_E5D1)) return;
+l_E310:
     lda_zp(stage);
     sta_zp(prg_r7);
     if (!jsr(0xE314, func_FF6B)) return;
@@ -246,6 +249,7 @@ l_E372:
     sta_zp(irq_scanline);
     if (!jsr(0xE382, func_EB6D)) return;
     if (!jsr(0xE385, func_E614)) return;
+l_E388:
     lda_zp(stage);
     sta_zp(prg_r7);
     if (!jsr(0xE38C, func_FF6B)) return;

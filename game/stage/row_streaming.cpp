@@ -25,6 +25,8 @@ SEGMENT(transition_scroll_segment, 0xE5D1) {
     case 0xE653: goto l_E653;
     case 0xE660: goto l_E660;
     case 0xE67A: goto l_E67A;
+    case 0xE606: goto l_E606;
+    case 0xE684: goto l_E684;
     default: return segment_miss(at);
     }
 l_E5D1:
@@ -53,6 +55,7 @@ l_E5DF:
     adc_imm(0x00);
     sta_abs(obj_x_screen);
     if (!jsr(0xE603, func_FF57)) return;
+l_E606:
     lda_zp(scroll_x);
     if (bne_back()) goto l_E5D4;
     lda_zp(stage);
@@ -127,6 +130,7 @@ l_E67A:
     lda_zp(scroll_y);
     sta_zp(prev_scroll_y);
     if (!jsr(0xE681, func_FF57)) return;
+l_E684:
     lda_zp(scroll_y);
     if (bne_back()) goto l_E623;
     lda_zp(stage);

@@ -21,11 +21,16 @@ SEGMENT(stage_entry_segment, 0xDDCC) {
     case 0xDE16: goto l_DE16;
     case 0xDE1A: goto l_DE1A;
     case 0xDE1E: goto l_DE1E;
+    case 0xDDD2: goto l_DDD2;
+    case 0xDE29: goto l_DE29;
+    case 0xDE43: goto l_DE43;
+    case 0xDE46: goto l_DE46;
     default: return segment_miss(at);
     }
 l_DDCC:
     if (!jsr(0xDDCC, func_C5E9)) return;
     jsr_task(0xDDCF, func_FF21);
+l_DDD2:
     if (!jsr(0xDDD2, func_C628)) return;
     lda_imm(0x01);
     sta_zp(prg_r7);
@@ -52,7 +57,7 @@ l_DE03:
     sta_zp(spawn_index_left);
 l_DE05:
     lda_absy(entry_point_sprite_set);
-    if (!jsr_addr(0xDE08, 0xA000)) return;  // sprite set loader, 8 KB bank 1
+    if (!jsr_addr(0xDE08, 0xA000)) return;  // sprite set loader, 8 KB bank 1; reaches: func_A000_b0
     if (!jsr(0xDE0B, func_FF3C)) return;
     lda_imm(0x01);
 l_DE10:
@@ -73,6 +78,7 @@ l_DE1E:
     sta_zp(tmp_10);
     if (!jsr(0xDE23, func_E4F1)) return;
     jsr_task(0xDE26, func_FF21);
+l_DE29:
     pla();
     sec();
     sbc_imm(0x01);
@@ -87,7 +93,9 @@ l_DE1E:
     if (!jsr(0xDE3D, func_F898)) return;
 l_DE40:
     jsr_task(0xDE40, func_FF21);
+l_DE43:
     if (!jsr(0xDE43, func_C74C)) return;
+l_DE46:
     ldx_imm(0x00);
     lda_imm(0x13);
     if (!jsr(0xDE4A, func_F835)) return;

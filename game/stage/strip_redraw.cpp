@@ -36,6 +36,7 @@ BODY(func_EE31_body) {
     switch (entry) {
     case 2: goto l_EE34;
     case 1: goto l_EE41;
+    case 0xEE3E: goto l_EE3E;
     default: break;
     }
     lda_zp(prg_r6);
@@ -44,7 +45,8 @@ l_EE34:
     lda_imm(kStripBank);
     sta_zp(prg_r6);
     if (!jsr(0xEE38, func_FF6B)) return;
-    if (!jsr_addr(0xEE3B, 0x8000)) return;
+    if (!jsr_addr(0xEE3B, 0x8000)) return;  // reaches: func_8000_b8
+l_EE3E:
     pla();
     sta_zp(prg_r6);
 l_EE41:
@@ -53,6 +55,7 @@ l_EE41:
 ENTRY(func_EE31, func_EE31_body, 0);
 ENTRY(func_EE34, func_EE31_body, 2);
 ENTRY(func_EE41, func_EE31_body, 1);
+RESUME(func_EE31_body, 0xEE3E);
 
 // $EE44: the same far call for the second strip variant ($8003).
 BODY(func_EE44_body) {
@@ -61,6 +64,7 @@ BODY(func_EE44_body) {
     case 3: goto l_EE47;
     case 1: goto l_EE49;
     case 4: goto l_EE51;
+    case 0xEE51: goto l_EE51;
     default: break;
     }
     lda_zp(prg_r6);
@@ -71,7 +75,7 @@ l_EE47:
 l_EE49:
     sta_zp(prg_r6);
     if (!jsr(0xEE4B, func_FF6B)) return;
-    if (!jsr_addr(0xEE4E, 0x8003)) return;
+    if (!jsr_addr(0xEE4E, 0x8003)) return;  // reaches: func_8003_b8
 l_EE51:
     pla();
     sta_zp(prg_r6);
@@ -82,6 +86,7 @@ ENTRY(func_EE46, func_EE44_body, 2);
 ENTRY(func_EE47, func_EE44_body, 3);
 ENTRY(func_EE49, func_EE44_body, 1);
 ENTRY(func_EE51, func_EE44_body, 4);
+RESUME(func_EE44_body, 0xEE51);
 
 // ---- 8 KB bank 16 -----------------------------------------------------------------------
 
@@ -91,6 +96,7 @@ ENTRY(func_EE51, func_EE44_body, 4);
 BODY(func_8006_b8_body) {
     switch (entry) {
     case 1: goto l_8009;
+    case 0x808B: goto l_808B;
     default: break;
     }
     if (!jsr(0x8006, func_C8A0)) return;
@@ -150,6 +156,7 @@ l_8084:
     lda_imm(0x00);
     sta_zp(frame_busy);
     jsr_task(0x8088, func_FF21);
+l_808B:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     lda_zp(frame_counter);
@@ -190,10 +197,12 @@ l_80CC:
 }
 ENTRY(func_8006_b8, func_8006_b8_body, 0);
 ENTRY(func_8009_b8, func_8006_b8_body, 1);
+RESUME(func_8006_b8_body, 0x808B);
 
 // $81F3: Y = table entry: redraw the right-hand tile column of four metatiles from the
 // table's address downward, otherwise as $8006 (always maps the stage data bank first).
-ROUTINE(func_81F3_b8) {
+BODY(func_81F3_b8_body) {
+    switch (entry) { case 0x826A: goto l_826A; default: break; }
     if (!jsr(0x81F3, func_C8A0)) return;
     // The list's fixed parts: two 1-tile records and the attribute record.
     lda_absy(kDownTiles);
@@ -245,6 +254,7 @@ l_8263:
     lda_imm(0x00);
     sta_zp(frame_busy);
     jsr_task(0x8267, func_FF21);
+l_826A:
     inc_zp(frame_busy);
     inc_zp(frame_counter);
     lda_zp(frame_counter);
@@ -282,6 +292,8 @@ l_82A9:
     sta_zp(prg_r7);
     return jmp(func_FF6B);
 }
+ENTRY(func_81F3_b8, func_81F3_b8_body, 0);
+RESUME(func_81F3_b8_body, 0x826A);
 
 // $8000: the bank's jump table: $8000 the first variant, $8003 the second.
 ROUTINE(func_8000_b8) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "game/ram.h"
 #include "runtime/policy.h"
 #include "tests/support/harness.h"
 
@@ -154,4 +155,60 @@ TEST(Registry, SingleAndChainKeys) {
         EXPECT_EQ(runtime_resolve_address(0x8000), e->fn) << name;
     }
     EXPECT_GT(count_at(0xA000), 1);  // and $A000 too, named in many banks
+}
+
+TEST(Resume, EveryResumeEntryIsFoundWithItsBankMappedAndOnlyThere) {
+    // A waiting task's return address is found with the bank that holds its code mapped
+    // in the window of that address, and never with another bank there.
+    EXPECT_GT(runtime_resume_count(), 200);
+    Machine m;
+    int failures = 0;
+    std::set<std::pair<int, int>> seen;
+    for (int i = 0; i < runtime_resume_count(); ++i) {
+        const ResumeEntry* e = runtime_resume_at(i);
+        EXPECT_TRUE(seen.insert({e->addr, e->bank8}).second) << e->name << " $" << std::hex << e->addr
+                                                             << " registered twice";
+        const bool low = e->addr < 0xA000;
+        if (e->bank8 == kFixedBank) {
+            EXPECT_GE(e->addr, 0xC000) << e->name;
+            m.map_prg(0, 1);
+        } else if (low) {
+            m.map_prg(e->bank8, 1);
+        } else {
+            m.map_prg(0, e->bank8);
+        }
+        if (runtime_find_resume(e->addr) != e && ++failures <= 20)
+            ADD_FAILURE() << e->name << " $" << std::hex << e->addr << " not found with its bank mapped";
+        if (e->bank8 != kFixedBank) {
+            const int other = e->bank8 == 30 ? 29 : 30;
+            if (low) m.map_prg(other, 1);
+            else m.map_prg(0, other);
+            if (runtime_find_resume(e->addr) == e && ++failures <= 20)
+                ADD_FAILURE() << e->name << " $" << std::hex << e->addr << " found with bank " << other;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(Resume, EntryGoesOnFromItsAddressUntilItsRoutineReturns) {
+    // $FF68 follows the end-of-frame routine's frame wait: INC frame_busy, RTS.
+    Machine m;
+    m.map_prg(0, 1);
+    g_ram[frame_busy] = 0;
+    g_cpu.S = 0xB0;
+    g_ram[0x1B1] = 0x3C;  // the caller's return address $CB3C (+1 = $CB3D)
+    g_ram[0x1B2] = 0xCB;
+    ASSERT_NE(runtime_find_resume(0xFF68), nullptr);
+    EXPECT_EQ(kit_run_resume(0xFF68), 1);
+    EXPECT_EQ(g_ram[frame_busy], 1);
+    EXPECT_EQ(g_cpu.S, 0xB2);
+}
+
+TEST(Resume, AddressWithoutEntryOrRoutineIsAMiss) {
+    Machine m;
+    m.map_prg(0, 1);
+    const uint64_t before = g_dispatch_miss_count;
+    EXPECT_EQ(runtime_find_resume(0xFF69), nullptr);
+    EXPECT_EQ(kit_run_resume(0xFF69), 0);
+    EXPECT_EQ(g_dispatch_miss_count, before + 1);
 }

@@ -64,7 +64,7 @@ ROUTINE(func_87BA_b9) {
     sta_zp(tmp_00);
     lda_absy(entry_a009_state_hi);
     sta_zp(tmp_01);
-    if (!jmp_ind_call(0xA7D0, tmp_00, s_before_push)) return;
+    if (!jmp_ind_call(0xA7D0, tmp_00, s_before_push)) return;  // reaches: banks 18
     // The closing code at $AB04: its RTS.
     return rts();
 }

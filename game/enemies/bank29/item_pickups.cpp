@@ -132,6 +132,7 @@ ENTRY(func_BE68_b14, func_BE56_b14_body, 4);
 BODY(func_BE72_b14_body) {
     switch (entry) {
     case 1: goto l_BE8D;
+    case 0xBE90: goto l_BE90;
     default: break;
     }
 l_BE72:
@@ -149,6 +150,7 @@ l_BE72:
     return jmp(func_BE98_b14);
 l_BE8D:
     if (!jsr(0xBE8D, func_FD6E)) return;
+l_BE90:
     lda_zp(frame_counter);
     and_imm(0x03);
     if (bne_back()) goto l_BE8D;
@@ -156,6 +158,7 @@ l_BE8D:
 }
 ENTRY(func_BE72_b14, func_BE72_b14_body, 0);
 ENTRY(func_BE8D_b14, func_BE72_b14_body, 1);
+RESUME(func_BE72_b14_body, 0xBE90);
 
 // $BE98: end of a refill: zp_58 := 0.
 ROUTINE(func_BE98_b14) {
