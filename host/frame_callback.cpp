@@ -57,7 +57,7 @@ void handle_key(const SDL_KeyboardEvent& key) {
             g_turbo = static_cast<uint8_t>(1 - g_turbo);
             break;
         case SDLK_F6:
-            savestate_save(kQuickSave);
+            savestate_request_save(kQuickSave);
             break;
         case SDLK_F7:
             frame_quick_load(kQuickSave);
@@ -257,11 +257,12 @@ void nes_vblank_callback() {
                     static_cast<unsigned long long>(callback_count),
                     static_cast<unsigned long long>(g_frame_count));
 
-    // A state named on the command line: the reset has run by now. The power-on's tasks do
-    // not belong to the loaded machine: when none of its tasks was running as it was taken,
-    // they are dropped, and each task goes on from the return address its saved stack holds.
-    if (const char* state = runner_take_pending_loadstate())
-        if (frame_quick_load(state) && game_tasks_resumable()) coroutine_drop_tasks();
+    // A state named on the command line: the reset has run by now; the loaded machine's
+    // tasks go on from its stacks (a refused state leaves the power-on's run going).
+    if (const char* state = runner_take_pending_loadstate()) frame_quick_load(state);
+    // A save asked for while a task was running is taken at the first frame end at which
+    // every task waits.
+    savestate_service();
 
     if (smoke_frames == 0) {
         poll_events();

@@ -76,14 +76,6 @@ void game_on_frame(uint64_t) {}
 uint64_t game_post_nmi(uint64_t frame) { return frame; }
 void game_post_render(uint32_t*) {}
 
-int game_tasks_resumable() {
-    for (int ch = 0; ch < 4; ++ch) {
-        const uint8_t state = g_ram[channel_table + 4 * ch + task_state];
-        if (state != 0 && state != 1 && state != 4 && state != 8) return 0;
-    }
-    return 1;
-}
-
 void write_sched_trace(FILE* f) {
     int count = 0, head = 0;
     coroutine_get_sched_trace(&count, &head);

@@ -27,11 +27,6 @@ void game_on_frame(uint64_t frame);
 uint64_t game_post_nmi(uint64_t frame);
 void game_post_render(uint32_t* framebuffer);
 
-// 1 when every task of the machine in RAM is suspended (free, sleeping, ready or new) and
-// none was running when the machine was taken: only then can its tasks go on from their
-// saved stacks (see coroutine_drop_tasks).
-int game_tasks_resumable();
-
 // Writes "C:/temp/sched_trace_dump.txt" (registered to run at exit); does nothing when the
 // file cannot be created.
 void dump_sched_trace_on_exit();

@@ -81,6 +81,7 @@ void maybe_fire_pending_vblank() {
     else if (before >= 1) g_ram[ppu_column_flag] = 1;
     zapper_restore();
     g_clock.vblank_depth -= 1;
+    if (g_clock.vblank_depth == 0) coroutine_take_dropped_tasks();
 }
 
 void runtime_set_vblank_firing(int on) {

@@ -258,6 +258,14 @@ const ResumeEntry* runtime_find_resume(uint16_t addr) {
         const ResumeEntry& e = s_resumes[i];
         if (e.addr == addr && e.bank8 == bank8) return &e;
     }
+    // Code that runs in the other window but pushes the return addresses its names spell
+    // (as its calls are resolved by name, the dispatcher's retry): its bank mapped there.
+    if (addr >= 0xC000) return nullptr;
+    const int other = mapped_bank8(static_cast<uint16_t>(addr ^ 0x2000));
+    for (int i = 0; i < s_resume_count; ++i) {
+        const ResumeEntry& e = s_resumes[i];
+        if (e.addr == addr && e.bank8 == other) return &e;
+    }
     return nullptr;
 }
 

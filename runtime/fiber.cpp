@@ -245,6 +245,13 @@ void coroutine_take_dropped_tasks() {
         if (fiber_live[ch]) free_fiber(ch);
 }
 
+namespace {
+TasksWaitingFn s_tasks_waiting = nullptr;
+}  // namespace
+
+void coroutine_set_tasks_waiting_check(TasksWaitingFn fn) { s_tasks_waiting = fn; }
+int coroutine_tasks_waiting(const uint8_t* ram) { return s_tasks_waiting ? s_tasks_waiting(ram) : 1; }
+
 int coroutine_is_active() { return coroutine_active; }
 int coroutine_has_context(int ch) { return ch >= 0 && ch <= 3 ? fiber_live[ch] : 0; }
 int coroutine_get_current_channel() { return fiber_channel; }

@@ -25,6 +25,13 @@ void coroutine_yield();
 void coroutine_drop_tasks();
 void coroutine_take_dropped_tasks();
 
+// Whether the tasks of a machine (its 2 KB of RAM) can go on from their saved stacks:
+// every task waits, none was running when the machine was taken. The game's scheduler
+// registers the test of its channel table; without one every machine counts as waiting.
+using TasksWaitingFn = int (*)(const uint8_t* ram);
+void coroutine_set_tasks_waiting_check(TasksWaitingFn fn);
+int coroutine_tasks_waiting(const uint8_t* ram);
+
 int coroutine_is_active();
 int coroutine_has_context(int channel);
 int coroutine_get_current_channel();

@@ -382,6 +382,8 @@ inline void jmp_ind(uint16_t ptr) { kit_set_tail_addr(kit::jmp_ind_target(ptr));
 // segment of the same body, the rest of another routine); after jmp_label() it is that JMP.
 // `return fall_into(0xDBB5);`
 inline void fall_into(uint16_t target) { kit_set_tail_addr(target); }
+// The same into a routine named directly (a copy of shared code that starts there).
+inline void fall_into(RoutineFn fn) { kit_set_tail(fn); }
 inline void tail(RoutineFn fn) { kit_set_tail(fn); }
 inline void tail_addr(uint16_t target) { kit_set_tail_addr(target); }
 

@@ -16,6 +16,7 @@
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
+#include "runtime/fiber.h"
 #include "tools/debug_server.h"
 #include "tools/frame_history.h"
 
@@ -260,11 +261,44 @@ void cmd_read_frame_ram(int id, const char* line) {
                           static_cast<int>(f), start, static_cast<int>(len), hex);
 }
 
+namespace {
+// The held frame nearest to f whose tasks can go on from their stacks (the earlier one at
+// equal distance), or -1 when the history holds none.
+int64_t nearest_continuable(uint64_t f) {
+    const uint64_t end = g_frame_history_end;
+    const uint64_t oldest = end >= static_cast<uint64_t>(kFrameHistorySize) ? end - kFrameHistorySize : 0;
+    FrameRecord& r = s_record_b;
+    auto fits = [&](uint64_t g) {
+        return frame_history_find(g) == FrameHeld::kHeld && frame_history_read(g, &r, FrameParts::kNoSharedMemories) &&
+               coroutine_tasks_waiting(r.ram);
+    };
+    for (uint64_t d = 1;; ++d) {
+        const bool below = f >= oldest + d, above = f + d < end;
+        if (!below && !above) return -1;
+        if (below && fits(f - d)) return static_cast<int64_t>(f - d);
+        if (above && fits(f + d)) return static_cast<int64_t>(f + d);
+    }
+}
+}  // namespace
+
 void cmd_restore_frame(int id, const char* line) {
     uint64_t f = 0;
     if (!get_frame_arg(line, "frame", &f)) return send_error(id, "missing frame");
     FrameRecord& r = s_record_a;
     if (!read_or_error(id, f, &r, true)) return;
+    // A frame whose task was running as it ended (a lag frame) holds no place its task can
+    // go on from: refused, and the nearest frame that can be restored is named.
+    if (!coroutine_tasks_waiting(r.ram)) {
+        const int64_t near = nearest_continuable(f);
+        if (near < 0)
+            return debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"frame %llu cannot be continued: "
+                                         "a task was running\",\"nearest\":null}",
+                                         id, static_cast<unsigned long long>(f));
+        return debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"frame %llu cannot be continued: "
+                                     "a task was running; the nearest frame that can is %lld\",\"nearest\":%lld}",
+                                     id, static_cast<unsigned long long>(f), static_cast<long long>(near),
+                                     static_cast<long long>(near));
+    }
 
     g_cpu = Cpu6502{r.a, r.x, r.y, r.s, r.p, r.n, r.v, r.d, r.i, r.z, r.c};
     g_ppuctrl = r.ppuctrl;
@@ -297,6 +331,8 @@ void cmd_restore_frame(int id, const char* line) {
     std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
     g_frame_count = f;
     s_restored = 1;
+    // The tasks go on from the restored stacks, not in the running program's fibers.
+    coroutine_drop_tasks();
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(f));
 }
 

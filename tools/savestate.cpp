@@ -11,6 +11,7 @@
 #include <string>
 
 #include "nes/ppu.h"
+#include "runtime/fiber.h"
 
 namespace {
 
@@ -121,6 +122,11 @@ bool write_all(int fd, const void* data, size_t n) {
 }  // namespace
 
 int savestate_save(const char* path) {
+    if (!coroutine_tasks_waiting(g_ram)) {
+        std::fprintf(stderr, "[SaveState] Not saved to %s: a task is running, the state could not be continued\n",
+                     path ? path : "");
+        return 0;
+    }
     // Written under a fresh temporary name next to the target first: the target is only
     // replaced by a complete file that has reached the disk.
     int fd = -1;
@@ -174,9 +180,51 @@ int savestate_load(const char* path) {
         std::fprintf(stderr, error, path);
         return 0;
     }
-    if (!record_fits(s_rec, path)) return 0;
-    restore(s_rec);
-    std::printf("[SaveState] Loaded from %s (frame %llu)\n", path,
+    return savestate_load_record(s_rec, path);
+}
+
+void savestate_capture(SaveStateRecord* out) { capture(*out); }
+
+int savestate_load_record(const SaveStateRecord& record, const char* name) {
+    if (!record_fits(record, name)) return 0;
+    if (!coroutine_tasks_waiting(record.ram)) {
+        std::fprintf(stderr, "[SaveState] Cannot continue %s: a task was running when it was saved\n", name);
+        return 0;
+    }
+    restore(record);
+    // The tasks now are the loaded machine's: they go on from its stacks, not in the
+    // running program's fibers.
+    coroutine_drop_tasks();
+    std::printf("[SaveState] Loaded from %s (frame %llu)\n", name,
                 static_cast<unsigned long long>(g_frame_count));
     return 1;
 }
+
+namespace {
+std::string s_pending_save;
+bool s_save_pending = false;
+}  // namespace
+
+int savestate_request_save(const char* path) {
+    if (!path || !*path) {
+        std::fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path ? path : "");
+        return 0;
+    }
+    if (coroutine_tasks_waiting(g_ram)) {
+        s_save_pending = false;
+        return savestate_save(path);
+    }
+    s_pending_save = path;
+    s_save_pending = true;
+    std::printf("[SaveState] A task is running: %s is saved at the first frame end where every task waits\n",
+                path);
+    return 0;
+}
+
+void savestate_service() {
+    if (!s_save_pending || !coroutine_tasks_waiting(g_ram)) return;
+    s_save_pending = false;
+    savestate_save(s_pending_save.c_str());
+}
+
+int savestate_save_pending() { return s_save_pending ? 1 : 0; }

@@ -49,9 +49,23 @@ constexpr size_t kSaveStateFileSize = kSaveStateHeaderSize + sizeof(SaveStateRec
 
 // Writes the state to a temporary file next to `path` and renames it over `path` only
 // when every write and the close succeeded, so a failed save never destroys the
-// previous file. 1 saved, 0 not (the reason on standard error).
+// previous file. A machine whose tasks cannot go on from their stacks (a task was running
+// when the frame ended) is not saved. 1 saved, 0 not (the reason on standard error).
 int savestate_save(const char* path);
-// Replaces the machine state with the file's. Refuses (0, nothing changed) a file that is
-// missing, has a bad header, is short, or holds a record that does not fit the running
-// cartridge or has flag bytes other than 0/1.
+// The save of F6 and the scripts: now, when every task waits; otherwise at the first frame
+// end at which every task waits (savestate_service). 1 saved now, 0 deferred or refused.
+int savestate_request_save(const char* path);
+// Called at each frame end: carries out a deferred save once every task waits.
+void savestate_service();
+// 1 while a save waits for a frame end at which every task waits.
+int savestate_save_pending();
+// Replaces the machine state with the file's and has the tasks go on from the loaded
+// stacks (the running program's task fibers are dropped at the end of the frame). Refuses
+// (0, nothing changed) a file that is missing, has a bad header, is short, holds a record
+// that does not fit the running cartridge or has flag bytes other than 0/1, or holds a
+// machine whose tasks cannot go on (a task was running when it was saved).
 int savestate_load(const char* path);
+// The same two without a file: the machine as a record, and a record put back as a load
+// puts a file's back (the same checks; `name` is said in the messages).
+void savestate_capture(SaveStateRecord* out);
+int savestate_load_record(const SaveStateRecord& record, const char* name);

@@ -304,7 +304,7 @@ void script_tick(uint64_t frame, uint8_t* ram) {
         case kScriptSaveState:
             std::printf("[Script] SAVE_STATE %s at frame %llu\n", c.text,
                         static_cast<unsigned long long>(frame));
-            savestate_save(c.text);
+            savestate_request_save(c.text);
             break;
         case kScriptLoadState:
             std::printf("[Script] LOAD_STATE %s at frame %llu\n", c.text,

@@ -388,7 +388,8 @@ l_9242:
         jmp_label();
         goto l_9155;
     } else {
-        return jmp(func_9155_b12);
+        jmp_label();  // the same JMP, into the copy that starts there
+        return fall_into(func_9155_b12);
     }
 }
 

@@ -48,6 +48,20 @@ void skip_idle_passes() {
 }
 }  // namespace
 
+namespace {
+// The machine's tasks can go on from their saved stacks when none was running as it was
+// taken: every channel free (0), sleeping (1), ready (4) or new (8); a running one (2) was
+// interrupted in its own code, whose place no stack holds.
+int tasks_waiting(const uint8_t* ram) {
+    for (int ch = 0; ch < 4; ++ch) {
+        const uint8_t state = ram[channel_table + 4 * ch + task_state];
+        if (state != 0 && state != 1 && state != 4 && state != 8) return 0;
+    }
+    return 1;
+}
+const bool s_tasks_waiting_registered = (coroutine_set_tasks_waiting_check(tasks_waiting), true);
+}  // namespace
+
 void scheduler_set_idle_skip(bool on) { s_idle_skip = on; }
 uint64_t scheduler_idle_passes_skipped() { return s_idle_passes_skipped; }
 

@@ -212,3 +212,16 @@ TEST(Resume, AddressWithoutEntryOrRoutineIsAMiss) {
     EXPECT_EQ(kit_run_resume(0xFF69), 0);
     EXPECT_EQ(g_dispatch_miss_count, before + 1);
 }
+
+TEST(Resume, NameSpaceReturnAddressIsFoundWithItsBankInTheOtherWindow) {
+    // The weapon window's code (8 KB bank 2) runs at $A000 and pushes the return addresses
+    // its names spell ($8307 after its frame wait): found with bank 2 at $A000 whatever the
+    // $8000 window holds, and not without it.
+    Machine m;
+    m.map_prg(26, 2);
+    const ResumeEntry* e = runtime_find_resume(0x8307);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->name, "func_82EA_b1_body");
+    m.map_prg(26, 3);
+    EXPECT_EQ(runtime_find_resume(0x8307), nullptr);
+}

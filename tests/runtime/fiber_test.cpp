@@ -169,3 +169,33 @@ TEST_F(Fibers, ADroppedTaskGoesOnFromTheReturnAddressesOnItsStack) {
     EXPECT_EQ(g_steps, 11);
     for (int ch : {0, 1, 3}) coroutine_start(ch, 0xC900);  // the other channels' marks taken
 }
+
+namespace {
+// PLA, PLA, RTS: drops its caller's return address and returns to the caller's caller.
+void returns_past_its_caller() {
+    ENTER_ROUTINE();
+    g_steps += 100;
+    pla();
+    pla();
+    return rts();
+}
+}  // namespace
+
+// A dropped task whose resumed code returns past its caller (the game's non-local returns)
+// goes on after the JSR whose return address its RTS pulled last.
+TEST_F(Fibers, ADroppedTaskGoesOnPastACallerItsCodeReturnsOver) {
+    ScopedRoutine first(0xC8F0, kFixedBank, returns_past_its_caller, "returns_past_its_caller");
+    ScopedRoutine skipped(0xC900, kFixedBank, returns_by_rts, "returns_by_rts");
+    ScopedRoutine last(0xC930, kFixedBank, ends_the_task, "ends_the_task");
+    ASSERT_EQ(runtime_find_resume(0xC930), nullptr);  // no game code is entered there
+    coroutine_drop_tasks();
+    coroutine_take_dropped_tasks();
+    // The yield's return address ($C8EF), the caller's ($C8FF, dropped) and its caller's ($C92F).
+    const uint8_t stack[6] = {0xEF, 0xC8, 0xFF, 0xC8, 0x2F, 0xC9};
+    for (int i = 0; i < 6; ++i) g_ram[0x1B1 + i] = stack[i];
+    g_cpu.S = 0xB2;
+    coroutine_resume(1);
+    EXPECT_EQ(g_steps, 110) << "the skipped caller's code ran";
+    EXPECT_EQ(g_cpu.S, 0xB6);
+    for (int ch : {0, 2, 3}) coroutine_start(ch, 0xC930);  // the other channels' marks taken
+}

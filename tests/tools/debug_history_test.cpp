@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/ram.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/bus.h"
@@ -59,10 +60,17 @@ protected:
         return r;
     }
 
+    // The game's task channels as at a frame end where every task waits: channel 0
+    // sleeping, the others free (a record of that frame can be continued).
+    static void tasks_wait() {
+        for (int ch = 0; ch < 4; ++ch) g_ram[channel_table + 4 * ch + task_state] = ch == 0 ? 1 : 0;
+    }
+
     // Records frame f with RAM, registers and buttons derived from `seed`.
     static void record(uint64_t f, int seed) {
         g_frame_count = f;
         for (int i = 0; i < 2048; ++i) g_ram[i] = static_cast<uint8_t>(i * 3 + seed);
+        tasks_wait();
         g_cpu.A = static_cast<uint8_t>(seed);
         g_cpu.X = static_cast<uint8_t>(seed + 1);
         g_cpu.Y = static_cast<uint8_t>(seed + 2);
@@ -535,3 +543,28 @@ TEST_F(DebugHistoryTest, WithoutARing) {
 }
 
 }  // namespace
+
+// A frame that ended while a task was running (a lag frame) holds no place the task can go
+// on from: restoring it is refused, changes nothing, and names the nearest frame that can.
+TEST_F(DebugHistoryTest, RestoreOfALagFrameIsRefusedAndNamesTheNearestFrameThatCan) {
+    for (int f = 0; f < 10; ++f) {
+        record(static_cast<uint64_t>(f), f);
+        if (f >= 4 && f <= 7) {  // frames 4-7: channel 0 running as the frame ended
+            g_ram[channel_table + task_state] = 2;
+            debug_server_record_frame();
+        }
+    }
+    const std::vector<uint8_t> ram_before(g_ram, g_ram + 0x800);
+    const uint64_t frame_before = g_frame_count;
+    debug_server_take_restored();
+    json r = req(R"({"cmd":"restore_frame","id":21,"frame":6})");
+    EXPECT_EQ(r["ok"], false);
+    EXPECT_EQ(r["nearest"], 8);  // two above 6; frame 3 lies three below
+    EXPECT_NE(r["error"].get<std::string>().find("cannot be continued"), std::string::npos) << r;
+    EXPECT_EQ(std::vector<uint8_t>(g_ram, g_ram + 0x800), ram_before);
+    EXPECT_EQ(g_frame_count, frame_before);
+    EXPECT_EQ(debug_server_take_restored(), 0);
+    r = req(R"({"cmd":"restore_frame","id":22,"frame":5})");
+    EXPECT_EQ(r["nearest"], 3);  // two below, three above: the earlier one
+    EXPECT_EQ(req(R"({"cmd":"restore_frame","id":23,"frame":3})")["restored_frame"], 3);
+}

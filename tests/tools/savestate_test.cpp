@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ram.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/bus.h"
@@ -55,6 +56,8 @@ void fill_machine(uint8_t seed) {
                     static_cast<uint8_t>(seed + 2), static_cast<uint8_t>(0xF0 - seed), 0xA5,
                     1, static_cast<uint8_t>(seed & 1), 1, 0, static_cast<uint8_t>(~seed & 1), 1};
     for (int i = 0; i < 2048; ++i) g_ram[i] = static_cast<uint8_t>(i * 7 + seed);
+    // The task channels as at a frame end where every task waits (a state that can go on).
+    for (int ch = 0; ch < 4; ++ch) g_ram[channel_table + 4 * ch + task_state] = ch == 0 ? 1 : 0;
     for (int i = 0; i < 8192; ++i) g_chr_ram[i] = static_cast<uint8_t>(i * 3 + seed);
     for (int i = 0; i < 256; ++i) g_ppu_oam[i] = static_cast<uint8_t>(i ^ seed);
     for (int i = 0; i < 32; ++i) g_ppu_pal[i] = static_cast<uint8_t>((i + seed) & 0x3F);
@@ -308,7 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"NegativeFlagNotAFlag", [](std::vector<uint8_t>& f) { f[5 + 5] = 0xFF; },
                     "[SaveState] Flag byte not 0/1 in %s\n"},
         BadFileCase{"LatchNotAFlag", [](std::vector<uint8_t>& f) { f[5 + 14642] = 2; },
-                    "[SaveState] Flag byte not 0/1 in %s\n"}),
+                    "[SaveState] Flag byte not 0/1 in %s\n"},
+        // Channel 0 running as the machine was saved: no stack holds where its task was.
+        BadFileCase{"TaskRunning", [](std::vector<uint8_t>& f) { f[5 + 11 + channel_table + task_state] = 2; },
+                    "[SaveState] Cannot continue %s: a task was running when it was saved\n"}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 // Names of the entries of a directory, sorted (temporary files left behind show up here).
@@ -397,4 +403,41 @@ TEST(SaveState, APlantedLinkIsNeverFollowed) {
     for (const char* suffix : {".tmp", ".XXXXXX", ".tmp.XXXXXX"})
         EXPECT_TRUE(fs::is_symlink(path + suffix)) << suffix;
     EXPECT_EQ(entries_of(dir.path).size(), 5u);  // q.sav, the victim and the three links
+}
+
+// A machine whose task is running (a lag frame) is no save point: saving it directly is
+// refused; a save asked for then (F6, a script) is taken at the first frame end at which
+// every task waits, with that frame's machine.
+TEST(SaveState, SaveWhileATaskRunsIsRefusedOrTakenAtTheFirstFrameEndWhereEveryTaskWaits) {
+    Machine m(marked_cart(true));
+    TempDir dir;
+    const std::string path = dir.file("later.sav");
+    fill_machine(0x31);
+    g_ram[channel_table + task_state] = 2;
+    std::string err = capture([&] { EXPECT_EQ(savestate_save(path.c_str()), 0); });
+    EXPECT_EQ(err, "[SaveState] Not saved to " + path + ": a task is running, the state could not be continued\n");
+    EXPECT_FALSE(fs::exists(path));
+
+    capture([&] { EXPECT_EQ(savestate_request_save(path.c_str()), 0); });
+    EXPECT_EQ(stdout_of_last, "[SaveState] A task is running: " + path +
+                                  " is saved at the first frame end where every task waits\n");
+    EXPECT_EQ(savestate_save_pending(), 1);
+    savestate_service();  // still running: nothing yet
+    EXPECT_FALSE(fs::exists(path));
+    g_frame_count = 0x777;
+    g_ram[channel_table + task_state] = 1;  // the task waits now
+    capture([&] { savestate_service(); });
+    EXPECT_EQ(stdout_of_last, "[SaveState] Saved to " + path + " (frame 1911)\n");
+    EXPECT_EQ(savestate_save_pending(), 0);
+    const std::vector<uint8_t> f = read_file(path);
+    ASSERT_EQ(f.size(), kSaveStateFileSize);
+    EXPECT_EQ(f[5 + 11 + channel_table + task_state], 1);
+    EXPECT_EQ(f[5 + 14688], 0x77);
+    EXPECT_EQ(f[5 + 14689], 0x07);
+
+    // A request while every task waits saves at once.
+    fs::remove(path);
+    capture([&] { EXPECT_EQ(savestate_request_save(path.c_str()), 1); });
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(savestate_save_pending(), 0);
 }
