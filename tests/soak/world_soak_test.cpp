@@ -434,15 +434,15 @@ TEST(WorldSoak, RandomPlayFromPowerOnRunsWithoutAMissAndWithBoundedStacksAndMemo
                   std::to_string(seen.count) + " from frame " + std::to_string(seen.first_frame);
     EXPECT_TRUE(s.misses.empty()) << "dispatch misses:" << listed;
 
-    // The soak played: half the frames or more in the stages held, through their rooms, with
-    // deaths (by the game, not ended by the soak), restarts and boss fights; for every 50,000
-    // frames at least one of each, and four rooms entered.
+    // The soak played: most frames in the stages held, through their rooms, with deaths (by
+    // the game, not ended by the soak), restarts and boss fights: for every 50,000 frames at
+    // least one of each and eight rooms entered, and all four rooms of a stage reached.
     if (s.frames_wanted >= kPlayCheckedFrom) {
         const int per = s.frames_wanted / kPlayCheckedFrom;
-        EXPECT_GE(held_frames, s.frames_wanted / 2) << "the wander hardly played a stage";
+        EXPECT_GE(held_frames, s.frames_wanted / 10 * 6) << "the wander hardly played a stage";
         EXPECT_GE(m.stage_starts, 1);
         EXPECT_GE(m.rooms.size(), 4u) << "few rooms reached";
-        EXPECT_GE(m.room_entries, 4 * per);
+        EXPECT_GE(m.room_entries, 8 * per);
         EXPECT_GE(m.deaths - m.lives_ended, per);
         EXPECT_GE(m.restarts, per);
         EXPECT_GE(m.boss_fights, per);
