@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
@@ -34,6 +35,12 @@ int32_t yield_count = 0, resume_count = 0, start_count = 0;
 uint8_t last_yield_s = 0, last_resume_s = 0;
 SchedTraceEntry sched_trace[64];
 int sched_trace_count = 0, sched_trace_head = 0;
+// Stack measuring: a stack made while it is on is filled with kStackPaint; the deepest byte
+// that no longer holds it is as far as the task's host frames have reached.
+constexpr uint8_t kStackPaint = 0xA5;
+bool measure_stacks = false;
+bool fiber_painted[4] = {};
+size_t freed_stack_peak = 0;  // the deepest reach of the painted stacks freed so far
 
 #if defined(BRIVANTIS_ASAN)
 // The scheduler side runs on the host's own stack; remember its bounds for ASan.
@@ -47,7 +54,24 @@ void trace(int ch, uint16_t addr, uint8_t event) {
     if (sched_trace_count < 64) sched_trace_count += 1;
 }
 
+// Bytes of channel ch's painted stack written, from its top down to the deepest write. The
+// frames of a suspended fiber keep ASan's poisoned redzones, so this reads unchecked.
+#if defined(BRIVANTIS_ASAN)
+__attribute__((no_sanitize("address")))
+#endif
+size_t stack_reached(int ch) {
+    const uint8_t* p = fiber_stack[ch];
+    size_t untouched = 0;
+    while (untouched < static_cast<size_t>(kFiberStackSize) && p[untouched] == kStackPaint) ++untouched;
+    return static_cast<size_t>(kFiberStackSize) - untouched;
+}
+
 void free_fiber(int ch) {
+    if (fiber_painted[ch] && fiber_stack[ch]) {
+        const size_t reached = stack_reached(ch);
+        if (reached > freed_stack_peak) freed_stack_peak = reached;
+    }
+    fiber_painted[ch] = false;
 #if defined(BRIVANTIS_ASAN)
     // An abandoned fiber leaves the poisoning of its live frames behind.
     if (fiber_stack[ch]) __asan_unpoison_memory_region(fiber_stack[ch], kFiberStackSize);
@@ -154,6 +178,8 @@ void coroutine_start(int ch, uint16_t addr) {
                      kFiberStackSize, ch);
         std::exit(1);
     }
+    fiber_painted[ch] = measure_stacks;
+    if (measure_stacks) std::memset(fiber_stack[ch], kStackPaint, kFiberStackSize);
     getcontext(&s_coroutine_ctx[ch]);
     s_coroutine_ctx[ch].uc_stack.ss_sp = fiber_stack[ch];
     s_coroutine_ctx[ch].uc_stack.ss_size = kFiberStackSize;
@@ -259,6 +285,17 @@ size_t coroutine_stack_in_use() {
     if (!in_fiber || fiber_channel < 0 || !fiber_stack[fiber_channel]) return 0;
     const auto top = reinterpret_cast<uintptr_t>(fiber_stack[fiber_channel]) + kFiberStackSize;
     return top - reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
+void coroutine_measure_stacks(bool on) {
+    measure_stacks = on;
+    freed_stack_peak = 0;
+    for (bool& painted : fiber_painted) painted = false;
+}
+size_t coroutine_stack_peak() {
+    size_t peak = freed_stack_peak;
+    for (int ch = 0; ch < 4; ++ch)
+        if (fiber_painted[ch] && fiber_stack[ch] && stack_reached(ch) > peak) peak = stack_reached(ch);
+    return peak;
 }
 void coroutine_get_debug_counters(int* yields, int* resumes, int* starts, uint8_t* ys,
                                   uint8_t* rs) {

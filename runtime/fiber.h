@@ -37,6 +37,11 @@ int coroutine_has_context(int channel);
 int coroutine_get_current_channel();
 // Bytes of the running fiber's host stack in use down to the caller; 0 off the fibers.
 size_t coroutine_stack_in_use();
+// Stack measuring, for soaks: while it is on, each fiber stack made is painted, and
+// coroutine_stack_peak tells the most bytes any task's fiber has used (fibers already freed
+// included). Switching it on or off starts afresh: stacks made before are not counted.
+void coroutine_measure_stacks(bool on);
+size_t coroutine_stack_peak();
 void coroutine_get_debug_counters(int* yields, int* resumes, int* starts, uint8_t* last_yield_s,
                                   uint8_t* last_resume_s);
 void coroutine_get_sched_trace(int* count, int* head);

@@ -9,7 +9,8 @@
 // must not die, the stage's music must be the one asked for, and at the end of the boss
 // room's 600 frames the player must have control (the boss's entrance over). On the way a
 // player shot is put on an object of each placed type once: objects of every behaviour
-// bank the stage places must take damage from it.
+// bank the stage places must take damage from it. With the pad alone, nothing written, the
+// player walks and shoots into room 1, each hit it takes ending.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -239,6 +240,68 @@ TEST_P(WorldStage, ShotsDamageObjectsOfEveryBankTheStagePlaces) {
         EXPECT_TRUE(damaged_banks.count(bank)) << "no object of group " << hex(static_cast<unsigned>(bank), 1)
                                                << " damaged; outcomes:" << outcomes;
     EXPECT_TRUE(run.misses.empty());
+}
+
+// The pad alone: from the stage's start Right held, B pressed every eighth frame and A every
+// 64th, nothing written into RAM. The player walks through room 0 into room 1, taking hits on
+// the way: each hit (the hurt state) ends and the walk goes on, the player's object stays in
+// use on every frame, and the life falls by the hits alone (2 units each), not by the shots.
+struct PadWalk {
+    world_walk::Walk walk;
+    int frames = 0, stage_frames = 0, hits = 0, hurt_ended = 0, shot_frames = 0;
+    int life_at_start = -1, life = -1, room = -1, player_lost_at = -1;
+    bool hurt = false;
+};
+PadWalk* g_pad_walk = nullptr;
+
+void pad_walk_step() {
+    PadWalk& w = *g_pad_walk;
+    frame_run_nmi();
+    w.frames += 1;
+    w.walk.phase_frames += 1;
+    uint8_t pad = 0;
+    if (w.walk.phase < 4) {
+        pad = world_walk::front_end_pad(w.walk);
+    } else {
+        w.stage_frames += 1;
+        if (w.life_at_start < 0) w.life_at_start = g_ram[weapon_energy];
+        const bool hurt = g_ram[player_state] == 0x06;
+        if (hurt && !w.hurt) w.hits += 1;
+        if (!hurt && w.hurt) w.hurt_ended += 1;
+        w.hurt = hurt;
+        if (!(g_ram[obj_flags] & 0x80) && w.player_lost_at < 0) w.player_lost_at = w.stage_frames;
+        if ((g_ram[obj_flags + 1] & 0x80) && g_ram[obj_type + 1] == 0x60) w.shot_frames += 1;  // a shot flies
+        w.life = g_ram[weapon_energy];
+        w.room = g_ram[room_index];
+        pad = 0x01;                                 // Right
+        if (w.stage_frames % 8 < 4) pad |= 0x40;    // B
+        if (w.stage_frames % 64 < 8) pad |= 0x80;   // A
+    }
+    g_controller1_buttons = pad;
+    if (w.room == 1 || w.frames >= kFrameLimit || g_ram[player_state] == 0x0E) scheduler_request_stop();
+}
+
+TEST_P(WorldStage, PadAloneWalksIntoRoomOneWithHitsThatEnd) {
+    const int target = wc::kStages[static_cast<size_t>(GetParam())];
+    static const CartridgeBuilder cart = wc::make();
+    PadWalk w;
+    w.walk.target_stage = target;
+    g_pad_walk = &w;
+    {
+        Machine m(cart);
+        Machine::set_frame_callback(pad_walk_step);
+        nes_set_dispatch_miss_policy(0);
+        m.call(runtime_find_routine("func_FE00")->fn);  // the reset
+    }
+    g_pad_walk = nullptr;
+    ASSERT_EQ(w.walk.phase, 4) << "the stage never started";
+    EXPECT_EQ(w.room, 1) << "room 1 not reached in " << w.stage_frames << " stage frames; hits " << w.hits
+                         << ", player state " << int{g_ram[player_state]};
+    EXPECT_EQ(w.player_lost_at, -1) << "the player's object ended at stage frame " << w.player_lost_at;
+    EXPECT_GE(w.hits, 1) << "no hit on the way";
+    EXPECT_GE(w.hurt_ended, w.hits - 1) << "a hurt state that never ended";
+    EXPECT_GT(w.shot_frames, 0) << "no shot fired";
+    EXPECT_EQ(w.life_at_start - w.life, 2 * w.hits) << "the life fell by more than the hits";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, WorldStage, ::testing::Range(0, wc::kStageCount),

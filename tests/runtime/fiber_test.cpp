@@ -23,6 +23,16 @@ void restarts_scheduler() {
     g_steps += 100;                // never reached
 }
 
+// Writes every 64th byte of a 48 KB buffer on its fiber's stack, then waits a frame.
+constexpr size_t kDeepBuffer = 48 * 1024;
+void deep_task() {
+    ENTER_ROUTINE();
+    volatile uint8_t buffer[kDeepBuffer];
+    for (size_t i = 0; i < kDeepBuffer; i += 64) buffer[i] = 1;
+    coroutine_yield();
+    g_steps += buffer[0];
+}
+
 struct Fibers : ::testing::Test {
     Machine m;
     void SetUp() override {
@@ -198,4 +208,35 @@ TEST_F(Fibers, ADroppedTaskGoesOnPastACallerItsCodeReturnsOver) {
     EXPECT_EQ(g_steps, 110) << "the skipped caller's code ran";
     EXPECT_EQ(g_cpu.S, 0xB6);
     for (int ch : {0, 2, 3}) coroutine_start(ch, 0xC930);  // the other channels' marks taken
+}
+
+// With measuring on, the peak is how far a task's frames reached on its fiber, kept when the
+// fiber is freed and not lowered by a shallower task; stacks made with it off are not counted.
+TEST_F(Fibers, StackPeakIsHowFarATaskReachedOnItsFiber) {
+    ScopedRoutine deep(0xC8E0, kFixedBank, deep_task, "deep_task");
+    ScopedRoutine shallow(0xC8F0, kFixedBank, yields_twice, "yields_twice");
+    coroutine_measure_stacks(true);
+    EXPECT_EQ(coroutine_stack_peak(), 0u);
+    coroutine_start(0, 0xC8E0);
+    const size_t waiting = coroutine_stack_peak();
+    EXPECT_GE(waiting, kDeepBuffer);
+    EXPECT_LT(waiting, kDeepBuffer + 32 * 1024);
+    EXPECT_EQ(coroutine_stack_in_use(), 0u) << "off the fiber nothing is in use";
+
+    g_cpu.S = static_cast<uint8_t>(g_cpu.S + 4);
+    coroutine_resume(0);  // the task ends, its fiber is freed
+    EXPECT_EQ(g_steps, 1);
+    ASSERT_EQ(coroutine_has_context(0), 0);
+    const size_t peak = coroutine_stack_peak();
+    EXPECT_GE(peak, waiting);
+    EXPECT_LT(peak, kDeepBuffer + 32 * 1024);
+    coroutine_start(1, 0xC8F0);
+    EXPECT_EQ(coroutine_stack_peak(), peak) << "a shallower task keeps the peak";
+
+    coroutine_measure_stacks(false);
+    EXPECT_EQ(coroutine_stack_peak(), 0u);
+    coroutine_start(2, 0xC8E0);
+    EXPECT_EQ(coroutine_stack_peak(), 0u);
+    coroutine_start(1, 0xC8F0);  // the measured stack freed: still nothing counted
+    EXPECT_EQ(coroutine_stack_peak(), 0u);
 }

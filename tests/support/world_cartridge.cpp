@@ -188,6 +188,35 @@ void put_sequence_animations(CartridgeBuilder& cart) {
     cart.put(21, 0x8600, {0x07, 0x03, 1, 1, 1, 1, 1, 1, 1, 1});
 }
 
+// The player's hurt animations ($11, and $B1 of the carrier form) get ten frames: the hurt
+// state ends on their frame 9, which the fixture's eight-frame animations never show.
+void put_hurt_animations(CartridgeBuilder& cart) {
+    const std::vector<uint8_t> record = {0x09, 0x03, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (const auto& [bank, id] : {std::pair{26, 0x11}, std::pair{27, 0xB1}}) {
+        const uint16_t a = static_cast<uint16_t>(id & 0x7F);
+        cart.put(bank, static_cast<uint16_t>(0x8000 + a), {0x00}).put(bank, static_cast<uint16_t>(0x8080 + a), {0x86});
+        cart.put(bank, 0x8600, record);
+    }
+}
+
+// The player's shooting variants of an animation (base + 1, and + 2 with weapon 10) keep the
+// frame index when they are raised or lowered, so each takes its base's record: the scenes
+// give the bases 1 (standing) and 4 (walking) four frames, and a frame past a record's end
+// reads metasprite 0, which ends the object, the player's slot included.
+void share_shooting_animations(CartridgeBuilder& cart) {
+    uint8_t* const table = cart.prg().data() + 26 * 0x2000;  // bank 26 at $8000
+    for (int base : {1, 4})
+        for (int variant : {base + 1, base + 2}) {
+            table[variant] = table[base];                // low bytes at $8000 + id
+            table[0x80 + variant] = table[0x80 + base];  // high bytes at $8080 + id
+        }
+}
+
+// Weapon 0's energy is the player's life: its shots take none of it (units per drain 0 in
+// the weapon use table), so that the life only falls by hits and a player at 0 units dies
+// on the next (a hit at 0 units takes nothing and does not kill).
+void put_free_weapon0(CartridgeBuilder& cart) { cart.put(kFixedLow8k, 0xDF1B, {0x00}); }
+
 // Hit boxes and damage. Boxes (fixed bank, 32 entries by obj_hit_attr AND $1F): contact
 // with the player at $FB3B (half-height) / $FB5B (half-width), weapon shots at $FC03 /
 // $FC23; every index the same. Bank 10: contact damage by type at $A000 (2 units, a boss
@@ -445,11 +474,15 @@ CartridgeBuilder make() {
     put_ai_pointers(cart);
     put_behaviour_tables(cart);
     put_sequence_animations(cart);
+    put_hurt_animations(cart);
+    put_free_weapon0(cart);
     put_hits(cart);
     put_sound(cart);
-    // The scenes' tables and screens, last: they take CHR banks $60-$7F, sprite sets
-    // $20-$27 and the animations of the scenes' ids, as on the scene cartridge.
+    // The scenes' tables and screens, last but one: they take CHR banks $60-$7F, sprite sets
+    // $20-$27 and the animations of the scenes' ids, as on the scene cartridge; the player's
+    // shooting variants then follow the scenes' standing and walking.
     scene_data::put_scene_data(cart);
+    share_shooting_animations(cart);
     return cart;
 }
 
