@@ -40,14 +40,6 @@ namespace {
 
 bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
-// RAM as the marked dumps saw it; -1 for bytes a dump did not cover.
-struct Snap {
-    std::string name;
-    std::array<int, 0x800> ram;
-    Snap() { ram.fill(-1); }
-    int operator[](uint16_t a) const { return ram[a & 0x7FF]; }
-};
-
 struct WorldRun {
     RunResult result;
     std::string misses_log;  // dispatch_misses.log, empty when none was written
@@ -69,27 +61,6 @@ struct WorldRun {
         return f + misses_log;
     }
 };
-
-// The snaps of the program's output: "[Script] @name" starts one, the DUMP_RAM rows after it
-// fill it in.
-std::vector<Snap> parse_snaps(const std::string& out) {
-    std::vector<Snap> snaps;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[Script] @", 0) == 0) {
-            snaps.emplace_back();
-            snaps.back().name = line.substr(10);
-            continue;
-        }
-        unsigned addr = 0;
-        int used = 0;
-        if (snaps.empty() || std::sscanf(line.c_str(), "  $%3x:%n", &addr, &used) != 1 || used == 0) continue;
-        std::istringstream bytes(line.substr(static_cast<size_t>(used)));
-        for (unsigned b; bytes >> std::hex >> b; ++addr)
-            if (addr < 0x800) snaps.back().ram[addr] = static_cast<int>(b);
-    }
-    return snaps;
-}
 
 // Runs the program on the world cartridge with the script `body` in turbo ("@DIR@" stands for
 // the scratch directory); the script's end ends the program. `after`, when given, runs

@@ -422,3 +422,43 @@ TEST(WorldReplay, RecordedRunReplaysFromPowerOnAndFromAMidStageStateAndRewinds) 
 }
 
 }  // namespace
+
+namespace {
+
+// A rewind across a change of screen: from power-on without input the opening runs into the
+// first menu; restore_frame to a frame of the opening, before the menu came up, goes on as
+// the first time did (the tasks go on from the restored stacks, not from where the running
+// program's had got to): every frame after it is recorded again as it was.
+TEST(WorldReplay, RewindToAFrameBeforeAChangeOfScreenGoesOnAsTheFirstTime) {
+    if (!have_display()) GTEST_SKIP() << "no X server";
+    ScratchDir dir("world_rewind");
+    const CartridgeBuilder builder = world_cartridge::make();
+    const std::string cart = builder.write((dir / "world.nes").string());
+    write_text(dir / "idle.txt", "TURBO ON\nWAIT 60000\n");
+    Program p;
+    ASSERT_TRUE(start(p, dir, {cart, "--script", "idle.txt"}));
+    ASSERT_TRUE(wait_ram(p.c, 0x200, 0x97)) << "the first menu's cursor never came up";
+    const long long menu = frame_of(p.c);
+    constexpr long long kBefore = 120, kSpan = 240;
+    ASSERT_TRUE(wait_frame(p.c, menu + kSpan));
+    const long long from = menu - kBefore - 10;
+    const std::vector<std::string> first_time = records(p.c, from, from + kSpan + 20);
+
+    long long r = menu - kBefore;
+    auto reply = p.c.ask(R"({"cmd":"restore_frame","id":7,"frame":)" + std::to_string(r) + "}");
+    if (reply.value("ok", false) == false && reply.contains("nearest") && reply["nearest"].is_number()) {
+        r = reply["nearest"].get<long long>();  // a lag frame: the nearest frame that can be restored
+        ASSERT_LE(std::abs(r - (menu - kBefore)), 10) << reply.dump();
+        reply = p.c.ask(R"({"cmd":"restore_frame","id":8,"frame":)" + std::to_string(r) + "}");
+    }
+    ASSERT_EQ(reply.value("restored_frame", -1), r) << reply.dump();
+    ASSERT_TRUE(wait_frame(p.c, r + kSpan + 2));
+    const std::vector<std::string> again = records(p.c, r, r + kSpan);
+    const std::vector<std::string> want(first_time.begin() + (r - from), first_time.begin() + (r - from) + kSpan);
+    EXPECT_EQ(first_difference(machine_only(want), machine_only(again), r), "");
+    // The rewound frames crossed the change of screen: the cursor came up again.
+    EXPECT_EQ(ram_byte(p.c, 0x200), 0x97);
+    stop(p);
+}
+
+}  // namespace

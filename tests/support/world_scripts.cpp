@@ -2,6 +2,7 @@
 #include "tests/support/world_scripts.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "game/ram.h"
 #include "tests/support/scene_cartridge.h"
@@ -156,7 +157,7 @@ std::string password_script() {
 // the bursts and the award; the player teleports out, the stage-clear screen and the
 // password display follow, Start goes on to the grid, whose cursor stands on the centre:
 // Start there plays stage 0.
-std::string boss_fight_script() {
+std::string boss_fight_to_clear() {
     std::string s = rooms_script(1, 60) + wait_ram(boss_energy, 0x9C, 3600) + wait_ram(player_state, 0x00) +
                     mark("fight");
     s += write_ram(obj_x, 0xC0) + "WAIT 2\n" + press("LEFT", 2);
@@ -164,12 +165,35 @@ std::string boss_fight_script() {
         if (n % 3 == 0) s += write_ram(weapon_energy, 0x9C);
         s += "HOLD B\nWAIT 2\nRELEASE B\nWAIT 2\n";
     }
-    s += wait_ram(player_state, 0x0C) + mark("clear") + wait_ram(obj_work_a, 0x04, 3600) + mark("award");
+    return s + wait_ram(player_state, 0x0C) + mark("clear");
+}
+
+std::string boss_fight_script() {
+    std::string s = boss_fight_to_clear() + wait_ram(obj_work_a, 0x04, 3600) + mark("award");
     s += wait_ram(player_state, 0x0D, 3600) + mark("after_award");
     s += wait_ram(music_id, 0x35, 3600) + mark("clear_screen") + wait_ram(prg_r7, 0x03, 3600) + "WAIT 60\n" +
          mark("password") + press("START");
     s += wait_ram(screen_mode, 0x07, 3600) + "WAIT 150\n" + mark("grid") + press("START");
     return s + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("next_stage");
+}
+
+std::vector<Snap> parse_snaps(const std::string& out) {
+    std::vector<Snap> snaps;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[Script] @", 0) == 0) {
+            snaps.emplace_back();
+            snaps.back().name = line.substr(10);
+            continue;
+        }
+        unsigned addr = 0;
+        int used = 0;
+        if (snaps.empty() || std::sscanf(line.c_str(), "  $%3x:%n", &addr, &used) != 1 || used == 0) continue;
+        std::istringstream bytes(line.substr(static_cast<size_t>(used)));
+        for (unsigned b; bytes >> std::hex >> b; ++addr)
+            if (addr < 0x800) snaps.back().ram[addr] = static_cast<int>(b);
+    }
+    return snaps;
 }
 
 }  // namespace world_scripts

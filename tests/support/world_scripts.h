@@ -4,8 +4,10 @@
 // directory the caller substitutes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace world_scripts {
 
@@ -77,5 +79,19 @@ std::string password_script();
 // password display follow, Start goes on to the grid, whose cursor stands on the centre:
 // Start there plays stage 0.
 std::string boss_fight_script();
+// Its first part: from power-on to the stage-clear state (mark "clear").
+std::string boss_fight_to_clear();
+
+// RAM as a marked dump saw it (see mark); -1 for bytes the dump did not cover.
+struct Snap {
+    std::string name;
+    std::array<int, 0x800> ram;
+    Snap() { ram.fill(-1); }
+    int operator[](uint16_t a) const { return ram[a & 0x7FF]; }
+};
+
+// The snaps of the program's output: "[Script] @name" starts one, the DUMP_RAM rows after it
+// fill it in.
+std::vector<Snap> parse_snaps(const std::string& out);
 
 }  // namespace world_scripts
