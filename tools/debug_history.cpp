@@ -261,8 +261,11 @@ void cmd_read_frame_ram(int id, const char* line) {
 }
 
 void cmd_restore_frame(int id, const char* line) {
-    uint64_t f = 0;
-    if (!get_frame_arg(line, "frame", &f)) return send_error(id, "missing frame");
+    // The rewind changes the whole machine: only a frame number given as one is taken.
+    long long frame = 0;
+    if (json_get_number(line, "frame", 10, 0, 0x7FFFFFFFFFFFFFFFLL, &frame) != 1)
+        return send_error(id, "missing frame");
+    const uint64_t f = static_cast<uint64_t>(frame);
     FrameRecord& r = s_record_a;
     if (!read_or_error(id, f, &r, true)) return;
 
