@@ -54,6 +54,10 @@ void script_seeds(const fs::path& dir) {
           "WRITE_SRAM8 1FFF 5A\nDUMP_RAM 0 40\nSAVE_STATE s.sav\nLOAD_STATE s.sav\nTRIGGER 128 120\n"
           "TRIGGER_OFF\nEXIT 3\n");
     write(dir / "short.txt", "WAIT 1\nHOLD START ; comment\nWAIT 2\nRELEASE START\nEXIT\n");
+    write(dir / "extremes.txt",
+          "WAIT 9223372036854775808\nWAIT -9223372036854775809\nEXIT 2147483648\nEXIT -2147483649\n"
+          "WAIT_RAM8 FFFFFFFFFFFFFFFFFFFF 100\nWRITE_SRAM8 -1 -1\nDUMP_RAM 0x7FF 0xFFFFFFFF\n"
+          "TRIGGER 4294967296 -1\nLOG " + std::string(300, 'x') + "EXIT 7\n");
 }
 
 void keybinds_seeds(const fs::path& dir) {
@@ -86,6 +90,17 @@ void debug_seeds(const fs::path& dir) {
           "{\"cmd\":\"brv_state\",\"id\":5}\n{\"cmd\":\"bail_trace\",\"id\":6}\n"
           "{\"cmd\":\"screenshot\",\"id\":7,\"path\":\"a/b.png\"}\n{\"cmd\":\"sched_trace\",\"id\":8}\n");
     write(dir / "hostile.txt", "{\"cmd\":\"read_chr\",\"id\":9,\"addr\":\"7FFFFFFFFFFFFFFF\",\"len\":16}\n");
+    // Extreme numbers and values that are no number, for every number argument.
+    std::string extremes;
+    for (const char* v : {"-9223372036854775808", "18446744073709551616", "2147483648", "-2147483649",
+                          "\"100000000\"", "\"FFFFFFFFFFFFFFFFFFFF\"", "null", "true", "[1]", "\"\"", "\"start\""}) {
+        for (const char* key : {"frame", "addr", "val", "len", "buttons", "frames", "count", "start", "end",
+                                "frame_b", "decode", "id"}) {
+            extremes += std::string("{\"cmd\":\"restore_frame\",\"id\":1,\"") + key + "\":" + v + "}\n";
+            extremes += std::string("{\"cmd\":\"press\",\"") + key + "\":" + v + "}\n";
+        }
+    }
+    write(dir / "extremes.txt", extremes);
 }
 
 void manifest_seeds(const fs::path& dir) {
@@ -95,6 +110,22 @@ void manifest_seeds(const fs::path& dir) {
                                        "      \"file\": \"a.bin\"\n    }\n  ]\n}\n";
     std::ofstream(dir / "two.json") << "{\"x\":[{}],\"overrides\":[{\"file\":\"a.bin\",\"ppu_addr\":16},"
                                        "{\"file\":\"../a.bin\"}]}";
+    // Every number key at the limits of the integer types, in each form the reader takes.
+    const char* const extremes[] = {"-9223372036854775808", "9223372036854775807", "-9223372036854775809",
+                                    "18446744073709551615", "18446744073709551616", "-0x8000000000000000",
+                                    "0xFFFFFFFFFFFFFFFF", "2147483648", "-2147483649", "\"-9223372036854775808\"",
+                                    "\"0x8000000000000000\"", "\"0777\""};
+    std::string all = "{\"overrides\":[";
+    int n = 0;
+    for (const char* v : extremes) {
+        for (const char* key : {"ppu_addr", "length", "crc", "lead_bytes", "trail_bytes"}) {
+            const std::string element = std::string("{\"") + key + "\":" + v + ",\"file\":\"a.bin\"}";
+            std::ofstream(dir / ("extreme_" + std::to_string(n++) + ".json"))
+                << "{\"overrides\":[" << element << "]}";
+            all += (all.back() == '[' ? "" : ",") + element;
+        }
+    }
+    std::ofstream(dir / "extremes.json") << all << "]}";
 }
 
 }  // namespace

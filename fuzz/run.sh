@@ -24,6 +24,8 @@ for t in ines savestate script keybinds debug_request chr_manifest; do
   # A request longer than 1 KB finds nothing a shorter one does not, and runs slower.
   extra=()
   [ "$t" = debug_request ] && extra=(-max_len=1024)
+  # The text targets mutate with numbers at the limits of the integer types.
+  case $t in script|keybinds|debug_request|chr_manifest) extra+=(-dict="$root/fuzz/numbers.dict") ;; esac
   # A small allocator quarantine doubles the speed of the allocation-heavy targets.
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:max_malloc_fill_size=0 \
      "$build/fuzz/fuzz_$t" "${limit[@]}" "${extra[@]}" -rss_limit_mb=4096 \

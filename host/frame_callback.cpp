@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/crc32.h"
 #include "host/game_hooks.h"
@@ -28,6 +29,7 @@ uint32_t last_frame_ticks = 0;
 uint32_t s_smoke_hashes[10000];
 uint32_t s_smoke_hash_frames[10000];
 int smoke_hash_count = 0;
+uint64_t smoke_frames_run = 0;
 uint32_t s_dbg_buf[256 * 256];
 
 namespace {
@@ -35,6 +37,7 @@ namespace {
 constexpr int kSamplesPerFrame = 735;
 constexpr uint32_t kAudioQueueLimit = 8820;  // six frames of samples
 constexpr const char* kQuickSave = "C:/temp/quicksave.sav";
+constexpr const char* kFixedDir = "C:/temp/";  // where relative script screenshot names go
 
 int16_t s_audio_block[kSamplesPerFrame];
 uint8_t s_shot_rgb[512 * 240 * 3];
@@ -134,7 +137,8 @@ bool smoke_hash_due() {
     return due && smoke_hash_count < 10000;
 }
 
-// Hashes the picture at the interval and ends the run after the last frame.
+// Hashes the picture at the interval and ends the run after the last frame. The run's
+// length counts the frames of this process, whatever frame number a loaded state brought.
 void smoke_frame_end() {
     const uint64_t f = g_frame_count;
     if (smoke_hash_due()) {
@@ -144,7 +148,8 @@ void smoke_frame_end() {
         smoke_hash_count += 1;
     }
     g_frame_count = f + 1;
-    if (static_cast<int32_t>(f + 1) >= smoke_frames) {
+    smoke_frames_run += 1;
+    if (smoke_frames_run >= static_cast<uint64_t>(smoke_frames > 0 ? smoke_frames : 0)) {
         smoke_write_results();
         std::exit(0);
     }
@@ -243,7 +248,16 @@ int frame_script_screenshot(const char* path) {
             s_shot_rgb[i * 3 + 1] = static_cast<uint8_t>(px >> 8);
             s_shot_rgb[i * 3 + 2] = static_cast<uint8_t>(px);
         }
-        ok = stbi_write_png(path, g_render_width, 240, s_shot_rgb, g_render_width * 3);
+        // A name in the fixed directory (a relative or default script name) is written so
+        // that a link planted at it is replaced, not written through; any other path is the
+        // user's own and keeps its ordinary meaning.
+        const char* leaf = std::strrchr(path, '/');
+        if (std::strncmp(path, kFixedDir, std::strlen(kFixedDir)) == 0 && leaf) {
+            const std::string dir(path, static_cast<size_t>(leaf - path));
+            ok = png_write_in(dir.c_str(), leaf + 1, g_render_width, 240, s_shot_rgb, g_render_width * 3, "[Shot]");
+        } else {
+            ok = stbi_write_png(path, g_render_width, 240, s_shot_rgb, g_render_width * 3);
+        }
     }
     if (ok) std::printf("[Shot] %s\n", path);
     else std::fprintf(stderr, "[Shot] Cannot write %s\n", path);
@@ -326,7 +340,7 @@ void smoke_write_results() {
     FILE* file = smoke_output_path ? std::fopen(smoke_output_path, "w") : nullptr;
     if (file) out = file;
     std::fprintf(out, "{\n");
-    std::fprintf(out, "  \"frames_run\": %llu,\n", static_cast<unsigned long long>(g_frame_count));
+    std::fprintf(out, "  \"frames_run\": %llu,\n", static_cast<unsigned long long>(smoke_frames_run));
     std::fprintf(out, "  \"dispatch_miss_count\": %u,\n", g_miss_count_any);
     std::fprintf(out, "  \"dispatch_miss_unique\": %d,\n", g_miss_unique_count);
     std::fprintf(out, "  \"dispatch_misses\": [");
@@ -335,7 +349,7 @@ void smoke_write_results() {
     std::fprintf(out, "],\n");
     std::fprintf(out, "  \"frame_hashes\": {\n");
     for (int n = 0; n < smoke_hash_count; ++n)
-        std::fprintf(out, "    \"%d\": \"%08x\"%s\n", static_cast<int>(s_smoke_hash_frames[n]),
+        std::fprintf(out, "    \"%u\": \"%08x\"%s\n", s_smoke_hash_frames[n],
                      s_smoke_hashes[n], n + 1 < smoke_hash_count ? "," : "");
     std::fprintf(out, "  }\n");
     std::fprintf(out, "}\n");
@@ -384,5 +398,6 @@ void frame_callback_reset() {
     callback_count = 0;
     last_frame_ticks = 0;
     smoke_hash_count = 0;
+    smoke_frames_run = 0;
     change_log_count = 0;
 }

@@ -25,8 +25,9 @@
 namespace {
 
 constexpr int kNameEsc = 64 * 6 + 1;  // a 64-character name with every character escaped
+constexpr const char* kShotBase = "C:/temp";
 constexpr const char* kShotDir = "C:/temp/";
-constexpr const char* kDefaultShotPath = "C:/temp/dbg_shot.png";
+constexpr const char* kDefaultShotName = "dbg_shot.png";
 constexpr size_t kShotPathMax = 255;
 
 // A routine name for a reply: escaped, "?" for none.
@@ -270,7 +271,8 @@ void irq_state(int id) {
 }
 
 // The "path" value of the request: the quoted text after the key (blanks and colons
-// skipped), at most 255 characters. 0 when the key is absent or its value not quoted.
+// skipped), at most 255 characters taken; `out` holds 257, so that a longer value shows as
+// one of 256. 0 when the key is absent or its value not quoted.
 int shot_name(const char* line, char* out) {
     const char* p = std::strstr(line, "\"path\"");
     if (!p) return 0;
@@ -279,24 +281,28 @@ int shot_name(const char* line, char* out) {
     if (*p != '"') return 0;
     ++p;
     size_t n = 0;
-    while (p[n] && p[n] != '"' && n < kShotPathMax) ++n;
+    while (p[n] && p[n] != '"' && n <= kShotPathMax) ++n;
     std::memcpy(out, p, n);
     out[n] = '\0';
     return 1;
 }
 
 void screenshot(int id, const char* line) {
-    // Any local process can reach the debug port: a name it sends is only ever a file
+    // Any local process can reach the debug port: a name it sends is only ever a picture
     // under the screenshot directory. Without one the default name is used.
-    char name[kShotPathMax + 1];
+    char name[kShotPathMax + 2];
     char path[kShotPathMax + 16];
     if (!shot_name(line, name)) {
-        std::snprintf(path, sizeof path, "%s", kDefaultShotPath);
+        std::snprintf(name, sizeof name, "%s", kDefaultShotName);
+        std::snprintf(path, sizeof path, "%s%s", kShotDir, kDefaultShotName);
+    } else if (std::strlen(name) > kShotPathMax) {
+        send_error(id, kDebugShotTooLongError);
+        return;
     } else if (!debug_screenshot_path(name, kShotDir, path, sizeof path)) {
         send_error(id, kDebugShotPathError);
         return;
     }
-    if (!runner_screenshot(path)) {
+    if (!runner_screenshot_in(kShotBase, name, "[debug]")) {
         char why[sizeof path + 32];
         std::snprintf(why, sizeof why, "cannot write screenshot to %s", path);
         send_error(id, why);

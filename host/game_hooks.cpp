@@ -12,6 +12,7 @@
 #include "runtime/fiber.h"
 #include "host/game_debug.h"
 #include "host/runner.h"
+#include "runtime/safe_file.h"
 #include "tools/debug_server.h"
 #include "tools/verify.h"
 
@@ -100,7 +101,7 @@ void write_sched_trace(FILE* f) {
 }
 
 void dump_sched_trace_on_exit() {
-    FILE* f = std::fopen("C:/temp/sched_trace_dump.txt", "w");
+    FILE* f = safe_file_open("C:/temp", "sched_trace_dump.txt", SafeOpen::kTruncate, "[coroutine]");
     if (!f) return;
     write_sched_trace(f);
     std::fclose(f);

@@ -50,4 +50,5 @@ extern uint32_t last_frame_ticks;
 extern uint32_t s_smoke_hashes[10000];
 extern uint32_t s_smoke_hash_frames[10000];
 extern int smoke_hash_count;
+extern uint64_t smoke_frames_run;  // frames this process has run in smoke mode
 extern uint32_t s_dbg_buf[256 * 256];

@@ -8,6 +8,7 @@
 #include "host/crc32.h"
 #include "host/game_hooks.h"
 #include "host/runner.h"
+#include "runtime/safe_file.h"
 
 char rom_path[512];
 
@@ -33,7 +34,7 @@ int path_from_config(uint32_t expected) {
     size_t n = std::strlen(rom_path);
     while (n > 0 && (rom_path[n - 1] == '\r' || rom_path[n - 1] == '\n')) rom_path[--n] = 0;
     if (n == 0 || !verify_rom(expected)) return 0;
-    if (FILE* w = std::fopen("rom.cfg", "w")) {
+    if (FILE* w = safe_file_open(".", "rom.cfg", SafeOpen::kTruncate, "[Launcher]")) {
         std::fprintf(w, "%s\n", rom_path);
         std::fclose(w);
     }

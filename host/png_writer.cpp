@@ -6,6 +6,7 @@
 
 #include "host/frame_callback.h"
 #include "runtime/cpu.h"
+#include "runtime/safe_file.h"
 
 namespace {
 uint32_t s_png_crc_table[256];
@@ -63,6 +64,24 @@ int stbi_write_png(const char* path, int width, int height, const uint8_t* rgb, 
     if (width < 0 || height < 0) return 0;
     FILE* f = std::fopen(path, "wb");
     if (!f) return 0;
+    const int ok = png_write(f, width, height, rgb, stride);
+    return (std::fclose(f) == 0 && ok) ? 1 : 0;
+}
+
+int png_write_in(const char* dir, const char* name, int width, int height, const uint8_t* rgb, int stride,
+                 const char* tag) {
+    if (width < 0 || height < 0) return 0;
+    SafeFile out;
+    if (!safe_file_begin(&out, dir, name, tag)) return 0;
+    if (!png_write(out.f, width, height, rgb, stride)) {
+        safe_file_abort(&out);
+        return 0;
+    }
+    return safe_file_commit(&out);
+}
+
+int png_write(FILE* f, int width, int height, const uint8_t* rgb, int stride) {
+    if (width < 0 || height < 0) return 0;
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     bool ok = std::fwrite(sig, 1, 8, f) == 8;
     uint8_t ihdr[13];
@@ -109,13 +128,17 @@ int stbi_write_png(const char* path, int width, int height, const uint8_t* rgb, 
     stream.push_back(static_cast<uint8_t>(s1));
     ok = ok && stbi__write_chunk(f, "IDAT", stream.data(), static_cast<uint32_t>(stream.size()));
     ok = ok && stbi__write_chunk(f, "IEND", nullptr, 0);
-    ok = (std::fclose(f) == 0) && ok;
     return ok ? 1 : 0;
 }
 
 int runner_screenshot(const char* path) {
     if (!argb_to_rgb(s_framebuf, g_render_width, 240)) return 0;
     return stbi_write_png(path, g_render_width, 240, s_rgb, g_render_width * 3);
+}
+
+int runner_screenshot_in(const char* dir, const char* name, const char* tag) {
+    if (!argb_to_rgb(s_framebuf, g_render_width, 240)) return 0;
+    return png_write_in(dir, name, g_render_width, 240, s_rgb, g_render_width * 3, tag);
 }
 
 int runner_save_argb_png(const char* path, const uint32_t* pixels, int width, int height) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "runtime/cpu.h"
+#include "runtime/safe_file.h"
 #include "runtime/shadow_stack.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -380,7 +381,7 @@ void mapper_init(const uint8_t* prg, int prg_banks_16k, int mapper_number, int m
     if (s_type == 4) mmc3_apply_prg();
     else refresh_windows();
 
-    s_trace = std::fopen("C:/temp/mapper_trace.csv", "w");
+    s_trace = safe_file_open("C:/temp", "mapper_trace.csv", SafeOpen::kTruncate, "[Mapper]");
     if (s_trace) {
         std::fputs("EVENT,bank,PC,FRAME\n", s_trace);
         std::fflush(s_trace);

@@ -5,6 +5,7 @@
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
 #include "runtime/policy.h"
+#include "runtime/safe_file.h"
 
 Cpu6502 g_cpu;
 uint8_t g_ram[2048];
@@ -42,7 +43,7 @@ void runtime_init() {
     g_cpu.I = 1;
     apu_init();
     if (g_ppu_trace_file) std::fclose(g_ppu_trace_file);
-    g_ppu_trace_file = std::fopen("C:/temp/ppu_trace.csv", "w");
+    g_ppu_trace_file = safe_file_open("C:/temp", "ppu_trace.csv", SafeOpen::kTruncate, "[PPU2006]");
     if (g_ppu_trace_file) {
         std::fputs("DIR,ADDR,VALUE,PC,FRAME\n", g_ppu_trace_file);
         std::fflush(g_ppu_trace_file);

@@ -6,6 +6,7 @@
 
 #include "nes/mapper.h"
 #include "runtime/cpu.h"
+#include "runtime/safe_file.h"
 #include "runtime/shadow_stack.h"
 #include "runtime/upcalls.h"
 
@@ -162,10 +163,8 @@ void nes_log_dispatch_miss(uint16_t a) {
         if (g_miss_unique_addrs[i] == a) known = true;
     if (!known && g_miss_unique_count < 12) {
         g_miss_unique_addrs[g_miss_unique_count++] = a;
-        char path[600];
-        std::snprintf(path, sizeof path, "%s%sdispatch_misses.log", g_exe_dir,
-                      g_exe_dir[0] ? "/" : "");
-        if (FILE* f = std::fopen(path, "a")) {
+        if (FILE* f = safe_file_open(g_exe_dir[0] ? g_exe_dir : ".", "dispatch_misses.log", SafeOpen::kAppend,
+                                     "[Dispatch]")) {
             std::fprintf(f, "extra_func %d 0x%04X  # target=%s A=%02X X=%02X Y=%02X call_site=$%04X\n",
                          bank, a, kClassNames[cls], g_cpu.A, g_cpu.X, g_cpu.Y, call_site);
             std::fclose(f);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/cpu.h"
+#include "runtime/safe_file.h"
 
 const char* g_trelk_stack[kTrelkStackSize];
 int g_trelk_stack_top = 0;
@@ -45,7 +46,7 @@ void bail_trace(uint16_t jsr_addr, uint8_t expected_s) {
 
     if (!s_bail_log_tried) {
         s_bail_log_tried = true;
-        s_bail_log = std::fopen("bail_trace.log", "w");
+        s_bail_log = safe_file_open(".", "bail_trace.log", SafeOpen::kTruncate, "[runtime]");
         if (s_bail_log) {
             std::fputs("frame,caller_pc,exp_sp,act_sp,stk_top,fn0,fn1\n", s_bail_log);
             std::fflush(s_bail_log);

@@ -1,14 +1,18 @@
 #include "tools/chr_codec.h"
 
+#include <fcntl.h>
 #include <stb/stb_image.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/png_writer.h"
+#include "runtime/safe_file.h"
 
 namespace {
 
@@ -22,15 +26,63 @@ uint8_t quantise(int grey) {
     return 3;
 }
 
-// Reads a whole cache file of at most kChrMaxBytes; false when it is not a usable cache.
-bool read_cache(const char* path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+// The folder part of a path ("." when it has none) and its last component.
+void split_path(const std::string& path, std::string* dir, std::string* leaf) {
+    const size_t slash = path.rfind('/');
+    *dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    *leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Reads a whole cache file of at most kChrMaxBytes, and its modification time; false when
+// it is not a usable cache. The cache is the module's own file: a link at its name, or a
+// file with more than one name, is not read.
+bool read_cache(const std::string& dir, const std::string& leaf, std::vector<uint8_t>& out, int64_t* time_ns) {
+    const int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return false;
+    const int fd = openat(d, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    close(d);
+    if (fd < 0) return false;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !(f = fdopen(fd, "rb"))) {
+        close(fd);
+        return false;
+    }
+    *time_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     out.resize(kChrMaxBytes + 1);
     size_t n = std::fread(out.data(), 1, out.size(), f);
     std::fclose(f);
     if (n == 0 || n > static_cast<size_t>(kChrMaxBytes) || n % 16 != 0) return false;
     out.resize(n);
+    return true;
+}
+
+// The grey RGB image of the tiles, `w` x `h` pixels; false (with the message) for a length
+// that is not whole tiles.
+bool tiles_to_rgb(const uint8_t* data, int length, std::vector<uint8_t>& rgb, int* width, int* height) {
+    if (length < 16 || length % 16 != 0) {
+        std::fprintf(stderr, "[ChrCodec] Invalid CHR size %d for PNG write\n", length);
+        return false;
+    }
+    const int tiles = length / 16;
+    const int limit = length < 256 ? tiles : 16;
+    int per_row = limit;
+    while (tiles % per_row != 0) --per_row;
+    const int rows = tiles / per_row;
+    const int w = per_row * 8, h = rows * 8;
+    rgb.assign(static_cast<size_t>(w) * h * 3, 0);
+    for (int t = 0; t < tiles; ++t) {
+        const uint8_t* tile = data + t * 16;
+        const int px = t % per_row * 8, py = t / per_row * 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int v = (tile[y] >> (7 - x) & 1) | (tile[8 + y] >> (7 - x) & 1) << 1;
+                uint8_t* p = &rgb[(static_cast<size_t>(py + y) * w + px + x) * 3];
+                p[0] = p[1] = p[2] = s_pal[v];
+            }
+    }
+    *width = w;
+    *height = h;
     return true;
 }
 
@@ -106,10 +158,16 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
     *out_length = 0;
     char cache[1024];
     chr_cache_path(path, cache, sizeof cache);
+    // The cache is only used beside its PNG: a path whose last dot lies in a folder name
+    // would place it in another folder, and then there is none.
+    std::string png_dir, png_leaf, cache_dir, cache_leaf;
+    split_path(path, &png_dir, &png_leaf);
+    split_path(cache, &cache_dir, &cache_leaf);
+    const bool beside = cache_dir == png_dir;
     const int64_t png_time = chr_file_mtime_ns(path);
-    const int64_t cache_time = chr_file_mtime_ns(cache);
+    int64_t cache_time = 0;
     std::vector<uint8_t> bytes;
-    if (cache_time > 0 && cache_time >= png_time && read_cache(cache, bytes)) {
+    if (beside && read_cache(cache_dir, cache_leaf, bytes, &cache_time) && cache_time > 0 && cache_time >= png_time) {
         uint8_t* block = static_cast<uint8_t*>(std::malloc(bytes.size()));
         if (block) {
             std::memcpy(block, bytes.data(), bytes.size());
@@ -122,11 +180,15 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
     uint8_t* chr = nullptr;
     int length = 0;
     if (chr_decode_png(path, &chr, &length) != 0) return -1;
-    FILE* f = std::fopen(cache, "wb");
+    // Written whole beside the PNG and renamed into place: a link at the cache's name is
+    // replaced, never written through, and a cut cache never carries the name.
     bool written = false;
-    if (f) {
-        written = std::fwrite(chr, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
-        written = std::fclose(f) == 0 && written;
+    SafeFile out;
+    if (beside && safe_file_begin(&out, cache_dir.c_str(), cache_leaf.c_str(), "[ChrCodec]")) {
+        if (std::fwrite(chr, 1, static_cast<size_t>(length), out.f) == static_cast<size_t>(length))
+            written = safe_file_commit(&out) != 0;
+        else
+            safe_file_abort(&out);
     }
     if (written)
         std::printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, length);
@@ -138,29 +200,22 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
 }
 
 int chr_write_png(const char* path, const uint8_t* data, int length) {
-    if (length < 16 || length % 16 != 0) {
-        std::fprintf(stderr, "[ChrCodec] Invalid CHR size %d for PNG write\n", length);
-        return -1;
-    }
-    const int tiles = length / 16;
-    const int limit = length < 256 ? tiles : 16;
-    int per_row = limit;
-    while (tiles % per_row != 0) --per_row;
-    const int rows = tiles / per_row;
-    const int w = per_row * 8, h = rows * 8;
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-    for (int t = 0; t < tiles; ++t) {
-        const uint8_t* tile = data + t * 16;
-        const int px = t % per_row * 8, py = t / per_row * 8;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const int v = (tile[y] >> (7 - x) & 1) | (tile[8 + y] >> (7 - x) & 1) << 1;
-                uint8_t* p = &rgb[(static_cast<size_t>(py + y) * w + px + x) * 3];
-                p[0] = p[1] = p[2] = s_pal[v];
-            }
-    }
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!tiles_to_rgb(data, length, rgb, &w, &h)) return -1;
     if (!stbi_write_png(path, w, h, rgb.data(), w * 3)) {
         std::fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
+        return -1;
+    }
+    return 0;
+}
+
+int chr_write_png_in(const char* dir, const char* name, const uint8_t* data, int length) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!tiles_to_rgb(data, length, rgb, &w, &h)) return -1;
+    if (!png_write_in(dir, name, w, h, rgb.data(), w * 3, "[ChrCodec]")) {
+        std::fprintf(stderr, "[ChrCodec] Failed to write PNG: %s/%s\n", dir, name);
         return -1;
     }
     return 0;

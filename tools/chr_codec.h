@@ -12,10 +12,13 @@ constexpr int kChrMaxBytes = 8192;
 // 0 with a new block (release with std::free) and its length, or -1 with a message.
 int chr_decode_png(const char* path, uint8_t** out_data, int* out_length);
 // The same through the cache file "<path up to its last '.'>.chr.bin", trusted when it is
-// not older than the PNG and a multiple of 16 bytes long; rebuilt otherwise.
+// not older than the PNG and a multiple of 16 bytes long; rebuilt otherwise. The cache is
+// used only when it lies in the PNG's folder, and never read or written through a link.
 int chr_load_cached(const char* path, uint8_t** out_data, int* out_length);
 // Writes tiles as a grey RGB PNG; 0, or -1 with a message.
 int chr_write_png(const char* path, const uint8_t* data, int length);
+// The same at `name` inside `dir`, never through a link there (runtime/safe_file.h).
+int chr_write_png_in(const char* dir, const char* name, const uint8_t* data, int length);
 // A file's modification time in nanoseconds, 0 when it cannot be examined.
 int64_t chr_file_mtime_ns(const char* path);
 // The cache file of a PNG path.

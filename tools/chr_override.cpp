@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
+#include "runtime/safe_file.h"
 #include "tools/chr_codec.h"
 
 namespace {
@@ -135,8 +137,9 @@ struct Reader {
             ++p;
         }
     }
-    // A plain number: decimal, or hexadecimal with a 0x prefix.
-    long number() {
+    // A plain number: decimal, or hexadecimal with a 0x prefix; magnitudes beyond the int
+    // range saturate to its ends (the fields it fills are ints).
+    int number() {
         blanks();
         const char* s = p;
         bool neg = false;
@@ -149,11 +152,16 @@ struct Reader {
             base = 16;
             s += 2;
         }
-        char* end = nullptr;
-        unsigned long v = std::strtoul(s, &end, base);
-        if (end == s) end = const_cast<char*>(s);
+        // Only digits: strtoull would also take blanks and a second sign here.
+        const bool digits = base == 16 ? std::isxdigit(static_cast<unsigned char>(*s)) != 0
+                                       : std::isdigit(static_cast<unsigned char>(*s)) != 0;
+        char* end = const_cast<char*>(s);
+        errno = 0;
+        const unsigned long long v = digits ? std::strtoull(s, &end, base) : 0;
+        const bool huge = errno == ERANGE;
         p = end;
-        return neg ? -static_cast<long>(v) : static_cast<long>(v);
+        if (neg) return huge || v > static_cast<unsigned long long>(INT_MAX) + 1 ? INT_MIN : static_cast<int>(0 - v);
+        return huge || v > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(v);
     }
     // A number or a string, read with automatic base (0x hex, leading 0 octal, decimal).
     unsigned long auto_base() {
@@ -190,10 +198,19 @@ bool keep_element(Element& e) {
         std::fprintf(stderr, "[ChrOverride] Path too long: %s/%s\n", s_dir, o.file);
         return false;
     }
+    // Where the name leads: a link, or a linked folder, that leaves the directory is refused
+    // (the text of the name was checked above; this checks the files it reaches).
+    std::string real;
+    const int where = safe_file_resolve_inside(s_dir, o.path, &real);
+    if (where == 0) {
+        std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", o.file);
+        return false;
+    }
+    const char* source = where == 1 ? real.c_str() : o.path;  // unresolved: the open fails and says so
     const size_t n = std::strlen(o.file);
     const bool png = n >= 4 && (std::strcmp(o.file + n - 4, ".png") == 0 || std::strcmp(o.file + n - 4, ".PNG") == 0);
     if (!png) {
-        o.data_length = read_bin_file(o.path, &o.data);
+        o.data_length = read_bin_file(source, &o.data);
         if (o.data_length < 0) {
             std::fprintf(stderr, "[ChrOverride] Cannot open: %s\n", o.path);
             o.data = nullptr;
@@ -202,7 +219,7 @@ bool keep_element(Element& e) {
     } else {
         uint8_t* tiles = nullptr;
         int tiles_length = 0;
-        if (chr_load_cached(o.path, &tiles, &tiles_length) != 0) return false;
+        if (chr_load_cached(source, &tiles, &tiles_length) != 0) return false;
         o.data = tiles;
         o.data_length = tiles_length;
         if (o.lead_bytes || o.trail_bytes) {
@@ -210,7 +227,10 @@ bool keep_element(Element& e) {
             const char* dot = std::strrchr(o.path, '.');
             std::snprintf(companion, sizeof companion, "%.*s.bin", static_cast<int>(dot - o.path), o.path);
             uint8_t* raw = nullptr;
-            const int raw_length = read_bin_file(companion, &raw);
+            std::string companion_real;
+            const int raw_length = safe_file_resolve_inside(s_dir, companion, &companion_real) == 1
+                                       ? read_bin_file(companion_real.c_str(), &raw)
+                                       : -1;
             if (raw_length < 0) {
                 std::fprintf(stderr, "[ChrOverride] Need companion .bin for non-tile-aligned asset but not found: %s\n",
                              companion);
@@ -307,10 +327,9 @@ void start_capture(uint16_t addr) {
 }
 
 void write_manifest() {
-    char path[256];
-    std::snprintf(path, sizeof path, "%s/manifest.json", kDumpDir);
-    FILE* f = std::fopen(path, "w");
-    if (!f) return;
+    SafeFile out;
+    if (!safe_file_begin(&out, kDumpDir, "manifest.json", "[ChrOverride]")) return;
+    FILE* f = out.f;
     std::fputs("{\n  \"overrides\": [\n", f);
     for (int i = 0; i < s_known_count; ++i) {
         const ChrAsset& a = s_known[i];
@@ -324,7 +343,7 @@ void write_manifest() {
         std::fprintf(f, "    }%s\n", i + 1 < s_known_count ? "," : "");
     }
     std::fputs("  ]\n}\n", f);
-    std::fclose(f);
+    safe_file_commit(&out);
 }
 
 }  // namespace
@@ -450,9 +469,16 @@ int chr_override_compile_dir(const char* dir) {
         if (n < 4 || std::strcmp(e->d_name + n - 4, ".png") != 0) continue;
         char path[1024];
         std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
+        // A link that leads out of the directory is not converted (nor its cache written).
+        std::string real;
+        const int where = safe_file_resolve_inside(dir, path, &real);
+        if (where == 0) {
+            std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", e->d_name);
+            continue;
+        }
         uint8_t* data = nullptr;
         int length = 0;
-        if (chr_load_cached(path, &data, &length) == 0) {
+        if (chr_load_cached(where == 1 ? real.c_str() : path, &data, &length) == 0) {
             std::free(data);
             ++converted;
         }
@@ -541,17 +567,22 @@ void record_asset(uint16_t ppu_addr, const uint8_t* data, int length) {
     a.lead_bytes = (16 - ppu_addr % 16) % 16;
     a.trail_bytes = (ppu_addr + length) % 16;
     ++s_known_count;
-    char path[256];
+    // The dump's files have fixed names in a fixed folder: written without following a
+    // link there (runtime/safe_file.h).
+    char name[64];
     if (a.lead_bytes || a.trail_bytes) {
-        std::snprintf(path, sizeof path, "%s/asset_%04d_addr%04X.bin", kDumpDir, a.number, ppu_addr);
-        if (FILE* f = std::fopen(path, "wb")) {
-            std::fwrite(data, 1, static_cast<size_t>(length), f);
-            std::fclose(f);
+        std::snprintf(name, sizeof name, "asset_%04d_addr%04X.bin", a.number, ppu_addr);
+        SafeFile out;
+        if (safe_file_begin(&out, kDumpDir, name, "[ChrOverride]")) {
+            if (std::fwrite(data, 1, static_cast<size_t>(length), out.f) == static_cast<size_t>(length))
+                safe_file_commit(&out);
+            else
+                safe_file_abort(&out);
         }
     }
-    std::snprintf(path, sizeof path, "%s/asset_%04d_addr%04X.png", kDumpDir, a.number, ppu_addr);
+    std::snprintf(name, sizeof name, "asset_%04d_addr%04X.png", a.number, ppu_addr);
     const int whole = (length - a.lead_bytes) / 16 * 16;
-    chr_write_png(path, data + a.lead_bytes, whole);
+    chr_write_png_in(kDumpDir, name, data + a.lead_bytes, whole);
     write_manifest();
     std::printf("[ChrOverride] Asset #%d: $%04X +%d bytes (CRC=0x%08X, frame=%llu)\n", a.number, ppu_addr, length,
                 crc, static_cast<unsigned long long>(g_frame_count));

@@ -6,19 +6,30 @@
 // sends their event lines.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/game_hooks.h"
 #include "host/png_writer.h"
 #include "runtime/cpu.h"
 #include "tools/debug_server.h"
 
+namespace {
+
+// Ranges of the number arguments. A value outside its range, or one that is no number,
+// is refused with the command's error before anything changes.
+constexpr long long kInt32Min = -0x7FFFFFFFLL - 1;
+constexpr long long kInt32Max = 0x7FFFFFFFLL;
+constexpr long long kUint32Max = 0xFFFFFFFFLL;
+
+}  // namespace
+
 void cmd_write_ram(int id, const char* line) {
     long long addr = 0, val = 0;
-    if (!json_get_hex(line, "addr", &addr)) {
+    if (json_get_number(line, "addr", 16, 0, kUint32Max, &addr) != 1) {
         send_error(id, "missing addr");
         return;
     }
-    if (!json_get_hex(line, "val", &val)) {
+    if (json_get_number(line, "val", 16, 0, kUint32Max, &val) != 1) {
         send_error(id, "missing val");
         return;
     }
@@ -31,7 +42,7 @@ void cmd_write_ram(int id, const char* line) {
 
 void cmd_set_input(int id, const char* line) {
     long long buttons = 0;
-    if (!json_get_hex(line, "buttons", &buttons)) {
+    if (json_get_number(line, "buttons", 16, 0, kUint32Max, &buttons) != 1) {
         send_error(id, "missing buttons");
         return;
     }
@@ -43,11 +54,14 @@ void cmd_set_input(int id, const char* line) {
 
 void cmd_press(int id, const char* line) {
     long long buttons = 0, frames = 2;
-    if (!json_get_dec(line, "buttons", &buttons) || buttons < 0) {
+    if (json_get_number(line, "buttons", 10, 0, kInt32Max, &buttons) != 1) {
         send_error(id, "missing buttons");
         return;
     }
-    json_get_dec(line, "frames", &frames);
+    if (json_get_number(line, "frames", 10, kInt32Min, kInt32Max, &frames) < 0) {
+        send_error(id, "invalid frames");
+        return;
+    }
     // The override is read before the poll, so n frames give n - 1 frames of input,
     // starting with the frame after this one.
     g_debug_control.input_override = static_cast<int>(buttons);
@@ -76,7 +90,10 @@ void cmd_continue(int id, const char*) {
 
 void cmd_step(int id, const char* line) {
     long long count = 1;
-    json_get_dec(line, "count", &count);
+    if (json_get_number(line, "count", 10, kInt32Min, kInt32Max, &count) < 0) {
+        send_error(id, "invalid count");
+        return;
+    }
     if (count < 1) count = 1;
     g_debug_control.step_count = static_cast<int>(count);
     g_debug_pause_flag = 0;
@@ -85,7 +102,10 @@ void cmd_step(int id, const char* line) {
 
 void cmd_run_to_frame(int id, const char* line) {
     long long target = 0;
-    json_get_dec(line, "frame", &target);
+    if (json_get_number(line, "frame", 10, kInt32Min, kInt32Max, &target) < 0) {
+        send_error(id, "invalid frame");
+        return;
+    }
     const int32_t now = static_cast<int32_t>(static_cast<uint32_t>(g_frame_count));
     if (!(now < static_cast<int32_t>(target))) {
         send_error(id, "target frame already passed");
@@ -97,17 +117,21 @@ void cmd_run_to_frame(int id, const char* line) {
 }
 
 void cmd_screenshot(int id, const char* line) {
-    char name[256], path[256];
-    // An absent or empty path takes the default name; a client's name must stay in the
-    // working directory.
+    // One character more than a name may have, so that a longer one shows.
+    char name[kDebugShotNameMax + 2], path[kDebugShotNameMax + 1];
+    // An absent or empty path takes the default name; a client's name must be a picture in
+    // the working directory.
     if (!json_get_str(line, "path", name, sizeof name) || name[0] == '\0') {
         std::snprintf(path, sizeof path, "%s_shot_%04llu.png", game_get_name(),
                       static_cast<unsigned long long>(g_frame_count));
+    } else if (std::strlen(name) > kDebugShotNameMax) {
+        send_error(id, kDebugShotTooLongError);
+        return;
     } else if (!debug_screenshot_path(name, "", path, sizeof path)) {
         send_error(id, kDebugShotPathError);
         return;
     }
-    if (!runner_screenshot(path)) {
+    if (!runner_screenshot_in(".", path, "[debug]")) {
         send_error(id, "cannot write screenshot");
         return;
     }

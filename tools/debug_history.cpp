@@ -282,8 +282,11 @@ int64_t nearest_continuable(uint64_t f) {
 }  // namespace
 
 void cmd_restore_frame(int id, const char* line) {
-    uint64_t f = 0;
-    if (!get_frame_arg(line, "frame", &f)) return send_error(id, "missing frame");
+    // The rewind changes the whole machine: only a frame number given as one is taken.
+    long long frame = 0;
+    if (json_get_number(line, "frame", 10, 0, 0x7FFFFFFFFFFFFFFFLL, &frame) != 1)
+        return send_error(id, "missing frame");
+    const uint64_t f = static_cast<uint64_t>(frame);
     FrameRecord& r = s_record_a;
     if (!read_or_error(id, f, &r, true)) return;
     // A frame whose task was running as it ended (a lag frame) holds no place its task can

@@ -13,6 +13,8 @@
 // - A line that looks like HTTP drops the client, so that a web page cannot talk to the
 //   server through a browser.
 // - Replies are single lines; text inserted into them is escaped for JSON.
+// - The game never waits long on a client: replies are sent without blocking, and a client
+//   that has not taken them within about a second (per poll, or per event line) is dropped.
 #include "tools/debug_server.h"
 
 #include <SDL.h>
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 #include "host/game_hooks.h"
@@ -47,6 +51,13 @@ int s_recv_len = 0;
 DebugReplySink s_sink = nullptr;
 void* s_sink_user = nullptr;
 
+// How long the game may wait, at most, for a client to take its replies: in one poll (all
+// the replies it sends together), or for one line sent outside a poll (an event).
+constexpr uint64_t kSendBudgetMs = 1000;
+uint64_t s_send_deadline_ms = 0;
+bool s_in_poll = false;
+bool s_stalled = false;  // the client did not take a reply in time; dropped once the poll ends
+
 constexpr int kRecvMax = kDebugRecvBufSize - 1;
 constexpr size_t kFmtBufSize = 16384;
 
@@ -60,6 +71,7 @@ void set_blocking(int fd, bool blocking) {
 void drop_client() {
     if (s_client >= 0) close(s_client);
     s_client = -1;
+    s_stalled = false;
     s_recv_len = 0;
     s_recv_buf[0] = '\0';
     g_debug_pause_flag = 0;
@@ -101,9 +113,10 @@ void handle_request(const char* line) {
     send_error(req_id, "unknown command (try 'help' for the full command list)");
 }
 
-// Answers every complete line in the buffer; stops when a handler or a check drops the client.
+// Answers every complete line in the buffer; stops when a handler or a check drops the
+// client, or when the client stops taking replies.
 void process_lines() {
-    while (s_client >= 0) {
+    while (s_client >= 0 && !s_stalled) {
         char* nl = static_cast<char*>(std::memchr(s_recv_buf, '\n', static_cast<size_t>(s_recv_len)));
         if (!nl) break;
         const int line_len = static_cast<int>(nl - s_recv_buf);
@@ -116,7 +129,7 @@ void process_lines() {
                 return;
             }
             handle_request(s_recv_buf);
-            if (s_client < 0) return;
+            if (s_client < 0 || s_stalled) return;
         }
         const int rest = s_recv_len - line_len - 1;
         std::memmove(s_recv_buf, nl + 1, static_cast<size_t>(rest) + 1);  // with its NUL
@@ -124,20 +137,37 @@ void process_lines() {
     }
 }
 
-// Sends all of the pieces or stops at the first failure (a client that has gone).
+uint64_t now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+// Sends the text and its newline, waiting for the client to take them until the deadline
+// at most; stops at the first failure (a client that has gone, noticed by the next poll).
+// A client that has not taken a reply by the deadline is stalled: it is dropped, so that
+// the game never waits on a client that does not read.
 void send_all(const char* text, size_t len) {
     static const char kNewline = '\n';
     iovec iov[2] = {{const_cast<char*>(text), len}, {const_cast<char*>(&kNewline), 1}};
     int first = 0;
-    set_blocking(s_client, true);
     while (first < 2) {
         msghdr msg{};
         msg.msg_iov = iov + first;
         msg.msg_iovlen = static_cast<size_t>(2 - first);
-        ssize_t n = sendmsg(s_client, &msg, MSG_NOSIGNAL);
+        ssize_t n = sendmsg(s_client, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) continue;
-            break;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+            const uint64_t now = now_ms();
+            if (now >= s_send_deadline_ms) {
+                std::fprintf(stderr, "[debug] Client is not reading its replies, dropping client\n");
+                s_stalled = true;
+                return;
+            }
+            pollfd p{s_client, POLLOUT, 0};
+            poll(&p, 1, static_cast<int>(s_send_deadline_ms - now));
+            continue;
         }
         size_t left = static_cast<size_t>(n);
         while (first < 2 && left >= iov[first].iov_len) {
@@ -149,7 +179,6 @@ void send_all(const char* text, size_t len) {
             iov[first].iov_len -= left;
         }
     }
-    set_blocking(s_client, false);
 }
 
 const char* const kHelpTail =
@@ -246,6 +275,7 @@ void debug_server_shutdown() {
     s_client = -1;
     s_listen = -1;
     s_recv_len = 0;
+    s_stalled = false;
     std::fprintf(stderr, "[debug] Server shut down\n");
 }
 
@@ -253,8 +283,9 @@ int debug_server_is_connected() { return s_client >= 0 ? 1 : 0; }
 
 // --- Polling ----------------------------------------------------------------------------
 
-void debug_server_poll() {
-    if (s_listen < 0) return;
+namespace {
+
+void poll_client() {
     if (s_client < 0) {
         int fd = accept(s_listen, nullptr, nullptr);
         if (fd < 0) return;
@@ -287,10 +318,22 @@ void debug_server_poll() {
         s_recv_buf[s_recv_len] = '\0';
     }
     process_lines();
-    if (s_client >= 0 && s_recv_len >= kRecvMax) {
+    if (s_client >= 0 && !s_stalled && s_recv_len >= kRecvMax) {
         std::fprintf(stderr, "[debug] Request line too long, dropping client\n");
         drop_client();
     }
+}
+
+}  // namespace
+
+void debug_server_poll() {
+    if (s_listen < 0) return;
+    s_in_poll = true;
+    s_send_deadline_ms = now_ms() + kSendBudgetMs;
+    poll_client();
+    s_in_poll = false;
+    // A client that stopped taking replies is dropped once the handler that met it is done.
+    if (s_stalled) drop_client();
 }
 
 void debug_server_wait_if_paused() {
@@ -332,8 +375,11 @@ void debug_server_send_line(const char* text) {
         s_sink(text, std::strlen(text), s_sink_user);
         return;
     }
-    if (s_client < 0) return;
+    if (s_client < 0 || s_stalled) return;
+    // Outside a poll (an event line) each line has its own wait.
+    if (!s_in_poll) s_send_deadline_ms = now_ms() + kSendBudgetMs;
     send_all(text, std::strlen(text));
+    if (s_stalled && !s_in_poll) drop_client();
 }
 
 void debug_server_set_sink(DebugReplySink sink, void* user) {
@@ -395,6 +441,43 @@ int json_get_hex(const char* line, const char* key, long long* out) {
     const char* s = v;
     if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
     *out = std::strtoll(s, nullptr, 16);
+    return 1;
+}
+
+int json_get_number(const char* line, const char* key, int base, long long lo, long long hi, long long* out) {
+    char v[128];
+    if (!json_get_str(line, key, v, sizeof v)) return 0;
+    const char* s = v;
+    bool negative = false;
+    if (base == 10 && *s == '-') {
+        negative = true;
+        ++s;
+    } else if (base == 16 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        s += 2;
+    }
+    if (!*s || std::strlen(v) >= sizeof v - 1) return -1;  // no digits, or a value cut to fit
+    unsigned long long magnitude = 0;
+    for (; *s; ++s) {
+        const char c = *s;
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return -1;
+        if (magnitude > (~0ULL - static_cast<unsigned>(digit)) / static_cast<unsigned>(base)) return -1;
+        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    }
+    // Compared as magnitudes first, so that no value outside lo..hi is ever formed.
+    long long value = 0;
+    if (negative && magnitude != 0) {
+        if (lo >= 0 || magnitude > 0ULL - static_cast<unsigned long long>(lo)) return -1;
+        value = static_cast<long long>(0ULL - magnitude);
+    } else if (!negative) {
+        if (hi < 0 || magnitude > static_cast<unsigned long long>(hi)) return -1;
+        value = static_cast<long long>(magnitude);
+    }
+    if (value < lo || value > hi) return -1;
+    *out = value;
     return 1;
 }
 
@@ -482,11 +565,15 @@ char* json_escape(const char* s, char* out, size_t size) {
 }
 
 const char* const kDebugShotPathError =
-    "screenshot path must be a relative name without '..', ':' or '\\'";
+    "screenshot path must be a relative .png name without '..', ':' or '\\'";
+const char* const kDebugShotTooLongError = "screenshot path longer than 255 characters";
 
 int debug_screenshot_path(const char* name, const char* dir, char* out, size_t size) {
     if (!name || !dir || !out || size == 0 || name[0] == '\0' || name[0] == '/') return 0;
     if (std::strchr(name, '\\') || std::strchr(name, ':')) return 0;
+    // Only pictures: no other file of the directory (a save state, a trace) can be replaced.
+    const size_t len = std::strlen(name);
+    if (len < 4 || strcasecmp(name + len - 4, ".png") != 0) return 0;
     for (const char* seg = name; *seg;) {
         const char* slash = std::strchr(seg, '/');
         const size_t n = slash ? static_cast<size_t>(slash - seg) : std::strlen(seg);

@@ -62,18 +62,28 @@ const char* json_get_str(const char* line, const char* key, char* out, size_t si
 int json_get_hex(const char* line, const char* key, long long* out);
 // The key's value read as a decimal number (no digits give 0). 1 when the key is present.
 int json_get_dec(const char* line, const char* key, long long* out);
+// The key's value read strictly as one whole number, for the requests that change the
+// game: base 10 is an optional '-' and digits, base 16 an optional 0x/0X and hex digits (no
+// sign); the value must lie in lo..hi. 1 read, 0 when the key is absent, -1 when the value
+// is anything else (a word, a JSON literal, empty text, blanks, text after the digits, a
+// number outside lo..hi); *out is set only on 1.
+int json_get_number(const char* line, const char* key, int base, long long lo, long long hi, long long* out);
 // Copies s into out with the characters JSON requires escaped and every byte that starts
 // no well-formed UTF-8 sequence replaced by U+FFFD; cut (never mid-escape, never
 // mid-character) to fit size - 1 characters. Returns out.
 char* json_escape(const char* s, char* out, size_t size);
 
 // Places a screenshot name a client sent under `dir` ("" for the working directory) into
-// out. The debug port is open to every local process, so only plain relative names are
-// taken: not empty, not starting with '/', without ".." segments, drive forms (any ':')
-// or backslashes, and fitting size - 1 characters with the directory. 1 placed, 0 refused.
+// out. The debug port is open to every local process, so only plain relative names of
+// pictures are taken: not empty, not starting with '/', without ".." segments, drive forms
+// (any ':') or backslashes, ending in ".png" (any case), and fitting size - 1 characters
+// with the directory. 1 placed, 0 refused. The file itself is then written with
+// runner_screenshot_in, which follows no link at the name and leaves `dir` through none.
 int debug_screenshot_path(const char* name, const char* dir, char* out, size_t size);
-// The error text of a refused screenshot name.
+// The error texts of a refused screenshot name, and of one longer than a name may be.
 extern const char* const kDebugShotPathError;
+extern const char* const kDebugShotTooLongError;
+constexpr size_t kDebugShotNameMax = 255;
 
 // "{"id":N,"ok":true}"
 void send_ok(int id);

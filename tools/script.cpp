@@ -66,7 +66,8 @@ const char* skip_words(const char* s, int n) {
 }
 
 // Parses one line (comment already cut, trimmed, not empty). 1 when a command was stored.
-bool parse_line(const char* line, ScriptCommand& c) {
+// Quiet: nothing is printed (a line only looked at to see whether it is a command).
+bool parse_line(const char* line, ScriptCommand& c, bool quiet = false) {
     char word[64] = "", a1[128] = "", a2[128] = "";
     int fields = std::sscanf(line, "%63s %127s %127s", word, a1, a2);
     to_upper(word);
@@ -77,7 +78,7 @@ bool parse_line(const char* line, ScriptCommand& c) {
         c.type = type;
         for (const ButtonName& b : kButtons)
             if (std::strcmp(a1, b.name) == 0) c.second = b.mask;
-        if (c.second == 0) std::fprintf(stderr, "[Script] Unknown button: %s\n", a1);
+        if (c.second == 0 && !quiet) std::fprintf(stderr, "[Script] Unknown button: %s\n", a1);
         return true;
     };
     auto addr_value = [&](uint32_t type, unsigned long mask) {
@@ -143,7 +144,7 @@ bool parse_line(const char* line, ScriptCommand& c) {
         c.type = kScriptTriggerOff;
         ok = true;
     }
-    if (!ok) std::fprintf(stderr, "[Script] Unknown command: %s\n", word);
+    if (!ok && !quiet) std::fprintf(stderr, "[Script] Unknown command: %s\n", word);
     return ok;
 }
 
@@ -198,17 +199,43 @@ int script_load(const char* path) {
         return 0;
     }
     s_count = 0;
+    bool too_many = false;
     char line[256];
-    while (s_count < kScriptMaxCommands && std::fgets(line, sizeof line, f)) {
+    for (int number = 1; std::fgets(line, sizeof line, f); ++number) {
+        // A line longer than the buffer: the rest of it is read and dropped here, so that
+        // it is never taken for a line of its own.
+        if (!std::strchr(line, '\n')) {
+            bool dropped = false;
+            for (int ch; (ch = std::fgetc(f)) != EOF && ch != '\n';)
+                if (!std::isspace(ch)) dropped = true;
+            if (dropped)
+                std::fprintf(stderr, "[Script] Line %d of %s is longer than 255 characters: the rest of it is ignored\n",
+                             number, path);
+        }
         if (char* hash = std::strchr(line, '#')) *hash = '\0';
         size_t len = std::strlen(line);
         while (len > 0 && std::isspace(static_cast<unsigned char>(line[len - 1]))) line[--len] = '\0';
         const char* p = line;
         while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
         if (!*p) continue;
-        if (parse_line(p, s_cmds[s_count])) ++s_count;
+        if (s_count < kScriptMaxCommands) {
+            if (parse_line(p, s_cmds[s_count])) ++s_count;
+            continue;
+        }
+        // One command more than the table holds: the script would end before its last
+        // commands, so it is not run at all.
+        ScriptCommand extra;
+        if (parse_line(p, extra, true)) {
+            too_many = true;
+            break;
+        }
     }
     std::fclose(f);
+    if (too_many) {
+        std::fprintf(stderr, "[Script] %s has more than %d commands: not loaded\n", path, kScriptMaxCommands);
+        script_reset();
+        return 0;
+    }
     std::printf("[Script] Loaded %d commands from %s\n", s_count, path);
     clear_run_state();
     s_active = true;

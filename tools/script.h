@@ -37,7 +37,8 @@ constexpr int kScriptMaxCommands = 4096;
 // A WAIT_RAM8 gives up once this many frames have passed since it began.
 constexpr uint64_t kScriptWaitRamTimeout = 1800;
 
-int script_load(const char* path);                 // 1 read, 0 did not open (no script then)
+// 1 read; 0 (no script then) when it did not open or holds more commands than the table.
+int script_load(const char* path);
 void script_tick(uint64_t frame, uint8_t* ram);    // runs the commands due at this frame
 int script_get_buttons();                          // held buttons, or -1 without a script
 int script_wants_screenshot(char* buf, size_t size);

@@ -82,7 +82,7 @@ TEST_F(FrameCallback, SmokeReportTextExactly) {
     ScratchDir dir("report");
     std::string path = (dir / "r.json").string();
     smoke_output_path = path.c_str();
-    g_frame_count = 300;
+    smoke_frames_run = 300;
     const uint32_t miss_count = g_miss_count_any;
     const int unique = g_miss_unique_count;
     const uint16_t a0 = g_miss_unique_addrs[0], a1 = g_miss_unique_addrs[1];
@@ -168,6 +168,41 @@ TEST_F(FrameCallback, IntervalZeroHashesFrameZeroOnly) {
     EXPECT_NE(report.find("\"0\": "), std::string::npos) << report;
     EXPECT_EQ(report.find("\"1\": "), std::string::npos) << report;
     EXPECT_EQ(report.find("\"2\": "), std::string::npos) << report;
+}
+
+// --smoke N runs N frames of this process, whatever frame number a loaded state brought:
+// a count far above N, or one with bit 31 set, ends after exactly N frames as well.
+TEST_F(FrameCallback, SmokeRunCountsItsOwnFramesFromAnyFrameNumber) {
+    struct Case {
+        uint64_t start;
+        const char* hashes;  // the report's hash keys, frames at the interval
+    };
+    const Case cases[] = {
+        {5000, "\"5000\": "},
+        {0x80000000ull, "\"2147483648\": "},
+        {0x1FFFFFFFEull, "\"4294967294\": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        ScratchDir dir("smokestart");
+        const std::string path = (dir / "r.json").string();
+        EXPECT_EXIT(
+            {
+                smoke_frames = 3;
+                s_smoke_interval = 2;
+                smoke_output_path = path.c_str();
+                backdrop_only_machine();
+                g_frame_count = c.start;
+                for (int i = 0; i < 10; ++i) nes_vblank_callback();
+                std::exit(99);
+            },
+            ::testing::ExitedWithCode(0), "");
+        const std::string report = read_text(path);
+        EXPECT_NE(report.find("\"frames_run\": 3,\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(c.hashes), std::string::npos) << report;
+        // Frames start, start + 1 and start + 2 ran: two of them at the interval.
+        EXPECT_EQ(std::count(report.begin(), report.end(), ':'), 5 + 2) << report;
+    }
 }
 
 TEST_F(FrameCallback, NmiStepKeepsTheInterruptedRegisters) {
@@ -312,6 +347,22 @@ TEST_F(FrameCallback, ScreenshotIsAnnouncedOnlyWhenWritten) {
     EXPECT_EQ(frame_script_screenshot(bad.c_str()), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[Shot] Cannot write " + bad + "\n");
+}
+
+// A script's default screenshot names lie in the fixed directory C:/temp/: a link planted
+// at such a name is replaced by the picture, not written through.
+TEST_F(FrameCallback, ScriptScreenshotInTheFixedDirectoryNeverFollowsALink) {
+    fs::create_directories("C:/temp");
+    ScratchDir other("shotvictim");
+    write_text(other / "victim.png", "precious");
+    fs::create_symlink(other / "victim.png", "C:/temp/nes_script_000.png");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(frame_script_screenshot("C:/temp/nes_script_000.png"), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[Shot] C:/temp/nes_script_000.png\n");
+    EXPECT_EQ(read_text(other / "victim.png"), "precious");
+    EXPECT_FALSE(fs::is_symlink("C:/temp/nes_script_000.png"));
+    EXPECT_EQ(read_text("C:/temp/nes_script_000.png").substr(1, 3), "PNG");
+    fs::remove_all("C:");
 }
 
 TEST_F(FrameCallback, ScriptButtonsReplaceTheLiveInput) {

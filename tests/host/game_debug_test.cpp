@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -391,6 +392,57 @@ TEST_F(GameDebugTest, OnlyTheGamesNamesAreTaken) {
     client_.stop();
     EXPECT_EQ(game_handle_debug_cmd("disable_render_irq", 1, ""), 1);
     EXPECT_EQ(g_disable_render_irq, 1);
+}
+
+// A screenshot never writes through a link: a link at the name is replaced by the picture
+// (what it points to is left alone), a linked folder leading out of C:/temp/ is refused, and
+// only .png names are taken, so the quick save and the traces there cannot be replaced.
+TEST_F(GameDebugTest, ScreenshotNeverWritesThroughLinksNorOverOtherFiles) {
+    namespace fs = std::filesystem;
+    fs::create_directories("C:/temp");
+    ScratchDir elsewhere("gdshot_links");
+    const fs::path victim = elsewhere / "victim.png";
+    write_text(victim, "keep");
+    fs::create_symlink(victim, "C:/temp/link.png");
+    fs::create_directories(elsewhere / "d");
+    fs::create_symlink(elsewhere / "d", "C:/temp/sub");
+    write_text("C:/temp/quicksave.sav", "state");
+
+    json j = one(R"({"cmd":"screenshot","id":3,"path":"link.png"})");
+    EXPECT_EQ(j["ok"], true) << j.dump();
+    EXPECT_EQ(read_text(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink("C:/temp/link.png"));
+    EXPECT_EQ(read_text("C:/temp/link.png").substr(1, 3), "PNG");
+
+    EXPECT_EQ(client_.request(R"({"cmd":"screenshot","id":4,"path":"sub/x.png"})"),
+              json({{"id", 4}, {"ok", false}, {"error", "cannot write screenshot to C:/temp/sub/x.png"}}));
+    EXPECT_TRUE(fs::is_empty(elsewhere / "d"));
+
+    for (const char* name : {"quicksave.sav", "ppu_trace.csv", "x.png.sav", "png", ".png/x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(client_.request(json({{"cmd", "screenshot"}, {"id", 5}, {"path", name}}).dump()),
+                  json({{"id", 5}, {"ok", false}, {"error", kDebugShotPathError}}));
+    }
+    EXPECT_EQ(read_text("C:/temp/quicksave.sav"), "state");
+    // The picture, the link to the folder and the quick save: no temporary file is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator("C:/temp"), fs::directory_iterator{}), 3);
+    fs::remove_all("C:");
+}
+
+// A name of up to 255 characters is written as given; a longer one is refused, never cut.
+TEST_F(GameDebugTest, ScreenshotNamesOver255CharactersAreRefused) {
+    namespace fs = std::filesystem;
+    fs::create_directories("C:/temp");
+    const std::string fits = std::string(251, 'a') + ".png";
+    const std::string too_long = std::string(252, 'b') + ".png";
+    g_frame_count = 7;
+    EXPECT_EQ(one(json({{"cmd", "screenshot"}, {"id", 1}, {"path", fits}}).dump()),
+              json({{"id", 1}, {"ok", true}, {"path", "C:/temp/" + fits}, {"frame", 7}}));
+    EXPECT_TRUE(fs::exists("C:/temp/" + fits));
+    EXPECT_EQ(client_.request(json({{"cmd", "screenshot"}, {"id", 2}, {"path", too_long}}).dump()),
+              json({{"id", 2}, {"ok", false}, {"error", "screenshot path longer than 255 characters"}}));
+    EXPECT_EQ(std::distance(fs::directory_iterator("C:/temp"), fs::directory_iterator{}), 1);
+    fs::remove_all("C:");
 }
 
 }  // namespace

@@ -119,6 +119,33 @@ TEST_F(Policies, LogLineFormatAndTargetClasses) {
     EXPECT_EQ(r.stack[0], 0x02);
 }
 
+// The miss log has a fixed name: a link planted there is not appended through, while a
+// plain log keeps its earlier lines.
+TEST_F(Policies, MissLogIsNeverAppendedThroughALink) {
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "precious\n";
+    fs::create_symlink(victim, dir / "dispatch_misses.log");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    nes_log_dispatch_miss(0xC400);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("dispatch_misses.log: it is a link"), std::string::npos) << err;
+    std::ifstream f(victim);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    EXPECT_EQ(ss.str(), "precious\n");
+
+    fs::remove(dir / "dispatch_misses.log");
+    std::ofstream(dir / "dispatch_misses.log") << "earlier\n";
+    testing::internal::CaptureStdout();
+    nes_log_dispatch_miss(0xC410);
+    testing::internal::GetCapturedStdout();
+    const std::string log = log_text();
+    EXPECT_EQ(log.rfind("earlier\nextra_func ", 0), 0u) << log;
+    EXPECT_NE(log.find(" 0xC410  # target="), std::string::npos) << log;
+}
+
 TEST_F(Policies, ThirteenthDistinctAddressIsRecordedButNotLogged) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < 13; ++i) nes_log_dispatch_miss(static_cast<uint16_t>(0xC000 + i * 0x10));

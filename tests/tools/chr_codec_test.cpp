@@ -224,4 +224,50 @@ TEST_F(ChrCodec, CacheIsTrustedWhenNotOlderAndWholeTilesElseRebuilt) {
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
 }
 
+// The cache beside a PNG is the module's own file: a link planted at its name is neither
+// read as tiles nor written through, and a cache outside the PNG's folder is never used.
+TEST_F(ChrCodec, CacheNeverGoesThroughALinkNorLeavesThePngsFolder) {
+    fs::create_directories(dir_ / "ov");
+    const std::string png = at("ov/t.png");
+    const std::string cache = at("ov/t.chr.bin");
+    const std::string victim = at("secret.bin");
+    const std::vector<uint8_t> chr = noise(32, 5);
+    const std::vector<uint8_t> secret(32, 0x5E);
+    ASSERT_EQ(chr_write_png(png.c_str(), chr.data(), 32), 0);
+    write_file(victim, secret);
+    fs::create_symlink("../secret.bin", cache);
+
+    // The link is newer than the PNG: what it points to is not taken for the cache.
+    set_mtime(png, 1700000000, 0);
+    set_mtime(victim, 1800000000, 0);
+    EXPECT_EQ(load_chr(png, chr_load_cached), chr);
+    EXPECT_EQ(read_file(victim), secret);
+    EXPECT_FALSE(fs::is_symlink(cache)) << "the link is replaced by the cache";
+    EXPECT_EQ(read_file(cache), chr);
+
+    // Older than the PNG, so due for a rewrite: written beside the PNG, not through the link.
+    fs::remove(cache);
+    fs::create_symlink("../secret.bin", cache);
+    set_mtime(victim, 1600000000, 0);
+    EXPECT_EQ(load_chr(png, chr_load_cached), chr);
+    EXPECT_EQ(read_file(victim), secret);
+    EXPECT_EQ(read_file(cache), chr);
+
+    // A hard link at the name is not written through either.
+    fs::remove(cache);
+    fs::create_hard_link(victim, cache);
+    EXPECT_EQ(load_chr(png, chr_load_cached), chr);
+    EXPECT_EQ(read_file(victim), secret);
+    EXPECT_EQ(read_file(cache), chr);
+
+    // A name whose last dot lies in a folder name would put its cache outside that folder
+    // ("my.d/tiles" -> "my.chr.bin"): such a cache is neither read nor written.
+    fs::create_directories(dir_ / "my.d");
+    ASSERT_EQ(chr_write_png(at("my.d/tiles").c_str(), chr.data(), 32), 0);
+    write_file(at("my.chr.bin"), secret);
+    set_mtime(at("my.chr.bin"), 1900000000, 0);
+    EXPECT_EQ(load_chr(at("my.d/tiles"), chr_load_cached), chr);
+    EXPECT_EQ(read_file(at("my.chr.bin")), secret);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -266,6 +267,39 @@ TEST_F(ChrOverrideTest, ManifestReaderEdgeCases) {
     EXPECT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"gone.bin\"},{\"file\":\"b.bin\"}]}"), 1);
 }
 
+// Numbers at and beyond the limits of the reader's types: lengths saturate to the int
+// range, lead and trail clamp to 0-15, and nothing overflows on the way.
+TEST_F(ChrOverrideTest, ManifestNumbersAtTheLimitsOfTheirTypes) {
+    write_file(dir_ / "ov" / "a.bin", noise(32, 1));
+    write_text(dir_ / "ov" / "manifest.json", "{}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
+    struct Case {
+        const char* value;
+        int length;  // as stored; lead and trail are this clamped to 0-15
+    };
+    const Case cases[] = {
+        {"-9223372036854775808", INT_MIN},  {"9223372036854775807", INT_MAX},
+        {"-9223372036854775809", INT_MIN},  {"18446744073709551615", INT_MAX},
+        {"18446744073709551616", INT_MAX},  {"-99999999999999999999", INT_MIN},
+        {"0x8000000000000000", INT_MAX},    {"-0x8000000000000000", INT_MIN},
+        {"-0xFFFFFFFFFFFFFFFF", INT_MIN},   {"2147483648", INT_MAX},
+        {"-2147483649", INT_MIN},           {"-2147483648", INT_MIN},
+        {"2147483647", INT_MAX},            {"-7", -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string text = std::string("{\"overrides\":[{\"length\":") + c.value + ",\"lead_bytes\":" +
+                                 c.value + ",\"trail_bytes\":" + c.value + ",\"ppu_addr\":" + c.value +
+                                 ",\"file\":\"a.bin\"}]}";
+        ASSERT_EQ(parse_manifest(text.c_str()), 1);
+        const ChrOverride* o = chr_override_at(0);
+        EXPECT_EQ(o->length, c.length);
+        const int clamped = c.length < 0 ? 0 : 15;
+        EXPECT_EQ(o->lead_bytes, clamped);
+        EXPECT_EQ(o->trail_bytes, clamped);
+    }
+}
+
 TEST_F(ChrOverrideTest, FileNamesOutsideTheOverrideDirectoryAreRefused) {
     fs::create_directories(dir_ / "ov" / "sub");
     write_file(dir_ / "ov" / "sub" / "ok.bin", noise(16, 1));
@@ -377,6 +411,72 @@ TEST_F(ChrOverrideTest, ReloadsEverySixtiethCallWhenAFileChanged) {
     EXPECT_NE(std::vector<uint8_t>(chr_override_at(0)->data, chr_override_at(0)->data + 16), second);
     chr_override_reload_if_changed();
     EXPECT_EQ(std::vector<uint8_t>(chr_override_at(0)->data, chr_override_at(0)->data + 16), second);
+}
+
+// Override files are taken by where they resolve, not by how their names read: a link, or a
+// linked folder, inside the override directory that leads out of it is refused; links that
+// stay inside are followed.
+TEST_F(ChrOverrideTest, LinksLeadingOutOfTheOverrideDirectoryAreNotRead) {
+    const std::vector<uint8_t> secret = noise(32, 9);
+    const std::vector<uint8_t> mine = noise(32, 10);
+    write_file(dir_ / "secret.bin", secret);
+    fs::create_directories(dir_ / "elsewhere");
+    write_file(dir_ / "elsewhere" / "a.bin", secret);
+    ASSERT_EQ(chr_write_png((dir_ / "elsewhere" / "p.png").c_str(), secret.data(), 32), 0);
+    write_file(dir_ / "ov" / "mine.bin", mine);
+    fs::create_symlink("../secret.bin", dir_ / "ov" / "link.bin");
+    fs::create_symlink("../elsewhere", dir_ / "ov" / "sub");
+    fs::create_symlink("../elsewhere/p.png", dir_ / "ov" / "pic.png");
+    fs::create_symlink("mine.bin", dir_ / "ov" / "inside.bin");
+    write_text(dir_ / "ov" / "manifest.json", "{}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
+
+    for (const char* name : {"link.bin", "sub/a.bin", "sub/p.png", "pic.png"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parse_manifest((std::string("{\"overrides\":[{\"file\":\"") + name + "\"}]}").c_str()), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("outside the override directory"), std::string::npos);
+    }
+    // No cache was written beside the outside PNG.
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "p.chr.bin"));
+    ASSERT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"inside.bin\"}]}"), 1);
+    EXPECT_EQ(std::vector<uint8_t>(chr_override_at(0)->data, chr_override_at(0)->data + 32), mine);
+
+    // A companion .bin that leads out counts as missing: the PNG's tiles are used alone.
+    ASSERT_EQ(chr_write_png((dir_ / "ov" / "u.png").c_str(), mine.data(), 32), 0);
+    fs::create_symlink("../secret.bin", dir_ / "ov" / "u.bin");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(parse_manifest("{\"overrides\":[{\"lead_bytes\":8,\"trail_bytes\":4,\"file\":\"u.png\"}]}"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Need companion .bin"), std::string::npos);
+    const ChrOverride* o = chr_override_at(0);
+    ASSERT_EQ(o->data_length, 32);
+    EXPECT_EQ(std::vector<uint8_t>(o->data, o->data + 32), mine);
+
+    // Converting the directory skips a PNG that resolves outside it.
+    EXPECT_EQ(chr_override_compile_dir(ov().c_str()), 1);  // u.png only
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "p.chr.bin"));
+}
+
+// The dump's files have fixed names in "tiles": links planted there are not written through.
+TEST_F(ChrOverrideTest, DumpNeverWritesThroughLinksInItsDirectory) {
+    Machine m(chr_ram_cart());
+    fs::create_directories("tiles");
+    write_text(dir_ / "victim.txt", "precious");
+    fs::create_symlink("../victim.txt", "tiles/manifest.json");
+    fs::create_symlink("../victim.txt", "tiles/asset_0000_addr0108.bin");
+    fs::create_symlink("../victim.txt", "tiles/asset_0000_addr0108.png");
+    chr_override_init();
+    chr_override_set_dump(1);
+    const std::vector<uint8_t> a = noise(200, 1);
+    upload(0x0108, a);
+    chr_override_frame_end();
+    EXPECT_EQ(read_text(dir_ / "victim.txt"), "precious");
+    EXPECT_EQ(read_file("tiles/asset_0000_addr0108.bin"), a);
+    EXPECT_NE(read_text("tiles/manifest.json").find("asset_0000_addr0108.png"), std::string::npos);
+    uint8_t* tiles = nullptr;
+    int n = 0;
+    ASSERT_EQ(chr_decode_png("tiles/asset_0000_addr0108.png", &tiles, &n), 0);
+    std::free(tiles);
 }
 
 }  // namespace

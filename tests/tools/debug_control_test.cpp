@@ -247,6 +247,8 @@ std::string read_file(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
 // Every test process runs in a scratch working directory of its own: the files land there.
 TEST_F(DebugControlTest, ScreenshotWritesThePngOrAnswersAnError) {
     // The game answers this name itself; the built-in handler is called directly.
@@ -291,6 +293,42 @@ TEST_F(DebugControlTest, ScreenshotRefusesPathsOutsideItsDirectory) {
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_FALSE(fs::exists("x.png"));
     EXPECT_FALSE(fs::exists("../x.png"));
+}
+
+// Links in the working directory are never written through: a link at the name is
+// replaced by the picture, a linked folder that leads elsewhere is refused; only .png
+// names are taken, and names over 255 characters are refused rather than cut.
+TEST_F(DebugControlTest, ScreenshotNeverWritesThroughLinksNorTakesOtherNames) {
+    const fs::path outside = fs::current_path().parent_path() / ("shot_outside_" + std::to_string(getpid()));
+    fs::create_directories(outside);
+    write_text(outside / "victim.png", "keep");
+    fs::create_symlink(outside / "victim.png", "link.png");
+    fs::create_symlink(outside, "away");
+    write_text("notes.txt", "mine");
+
+    ojson j = call(cmd_screenshot, 31, R"({"cmd":"screenshot","id":31,"path":"link.png"})");
+    EXPECT_EQ(j["ok"], true) << j.dump();
+    EXPECT_EQ(read_file(outside / "victim.png"), "keep");
+    EXPECT_FALSE(fs::is_symlink("link.png"));
+    EXPECT_EQ(read_file("link.png").substr(1, 3), "PNG");
+
+    j = call(cmd_screenshot, 32, R"({"cmd":"screenshot","id":32,"path":"away/x.png"})");
+    expect_error(j, 32, "cannot write screenshot");
+    EXPECT_FALSE(fs::exists(outside / "x.png"));
+
+    j = call(cmd_screenshot, 33, R"({"cmd":"screenshot","id":33,"path":"notes.txt"})");
+    EXPECT_EQ(j, ojson({{"id", 33}, {"ok", false}, {"error", kDebugShotPathError}}));
+    EXPECT_EQ(read_file("notes.txt"), "mine");
+
+    const std::string fits = std::string(251, 'a') + ".png";
+    j = call(cmd_screenshot, 34, ojson({{"cmd", "screenshot"}, {"id", 34}, {"path", fits}}).dump());
+    EXPECT_EQ(j["path"], fits);
+    EXPECT_TRUE(fs::exists(fits));
+    const std::string too_long = std::string(252, 'b') + ".png";
+    j = call(cmd_screenshot, 35, ojson({{"cmd", "screenshot"}, {"id", 35}, {"path", too_long}}).dump());
+    expect_error(j, 35, "screenshot path longer than 255 characters");
+    EXPECT_FALSE(fs::exists(too_long.substr(0, 255)));
+    fs::remove_all(outside);
 }
 
 TEST_F(DebugControlTest, QuitAnswersThenEndsTheProgramWithStatusZero) {

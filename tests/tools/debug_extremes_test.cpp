@@ -202,6 +202,75 @@ TEST_F(DebugExtremesTest, EveryNumberArgumentAnswersJsonAndRefusalsChangeNothing
     }
 }
 
+// A request that changes the game and whose number does not read as one, or lies outside
+// what the argument takes, answers the command's error and changes nothing.
+struct ChangeArg {
+    const char* cmd;
+    const char* key;
+    const char* others;
+    const char* error;
+    std::vector<const char*> out_of_range;
+};
+
+TEST_F(DebugExtremesTest, RequestsThatChangeTheGameRefuseNonNumbers) {
+    const ChangeArg args[] = {
+        {"restore_frame", "frame", R"("x":0)", "missing frame", {"99999999999999999999", "-1"}},
+        {"write_ram", "addr", R"("val":"5A")", "missing addr", {R"("100000000")", R"("-1")"}},
+        {"write_ram", "val", R"("addr":"10")", "missing val", {R"("100000000")", R"("-5A")"}},
+        {"set_input", "buttons", R"("x":0)", "missing buttons", {R"("100000000")", R"("-1")"}},
+        {"press", "buttons", R"("frames":3)", "missing buttons", {"2147483648", "-1"}},
+        {"press", "frames", R"("buttons":16)", "invalid frames", {"2147483648", "-2147483649"}},
+        {"step", "count", R"("x":0)", "invalid count", {"2147483648", "-99999999999999999999"}},
+        {"run_to_frame", "frame", R"("x":0)", "invalid frame", {"2147483648", "-2147483649"}},
+    };
+    // Neither decimal nor hexadecimal: JSON literals, words, empty text, signs and blanks.
+    const char* const not_numbers[] = {"null", "true", "false", "[1]", "{}", R"("")", R"("start")", R"("xyz")",
+                                       R"("0x")", R"("12g")", R"("1.5")", R"("1e+3")", R"("--1")", R"(" 7")",
+                                       R"("7 ")", R"("+")", R"("-")"};
+    for (const ChangeArg& a : args) {
+        std::vector<const char*> values(std::begin(not_numbers), std::end(not_numbers));
+        values.insert(values.end(), a.out_of_range.begin(), a.out_of_range.end());
+        for (const char* v : values) {
+            const std::string request = std::string(R"({"cmd":")") + a.cmd + R"(","id":8,)" + a.others + ",\"" +
+                                        a.key + "\":" + v + "}";
+            SCOPED_TRACE(request);
+            const MachineImage before = MachineImage::take();
+            const std::vector<json> replies = parse_values(reply_text(request));
+            ASSERT_EQ(replies.size(), 1u);
+            EXPECT_EQ(replies[0], json({{"id", 8}, {"ok", false}, {"error", a.error}}));
+            EXPECT_TRUE(MachineImage::take() == before);
+        }
+    }
+}
+
+// The same arguments at the edges of what they take are still carried out.
+TEST_F(DebugExtremesTest, RequestsThatChangeTheGameTakeNumbersAtTheirLimits) {
+    struct Case {
+        std::string request;
+        const char* key;  // a key the reply carries, or "" for a plain ok
+    };
+    const Case cases[] = {
+        {R"({"cmd":"restore_frame","id":1,"frame":"2"})", "restored_frame"},
+        {R"({"cmd":"write_ram","id":1,"addr":"FFFFFFFF","val":"0xFFFFFFFF"})", ""},
+        {R"({"cmd":"write_ram","id":1,"addr":"0x7FF","val":"1A5"})", ""},
+        {R"({"cmd":"set_input","id":1,"buttons":"FFFFFFFF"})", ""},
+        {R"({"cmd":"press","id":1,"buttons":2147483647,"frames":-2147483648})", ""},
+        {R"({"cmd":"step","id":1,"count":2147483647})", "stepping"},
+        {R"({"cmd":"step","id":1,"count":-2147483648})", "stepping"},
+        {R"({"cmd":"run_to_frame","id":1,"frame":2147483647})", "running_to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        const std::vector<json> replies = parse_values(reply_text(c.request));
+        ASSERT_FALSE(replies.empty());
+        EXPECT_EQ(replies[0]["ok"], true);
+        if (*c.key) EXPECT_TRUE(replies[0].contains(c.key));
+        g_debug_pause_flag = 0;
+        g_debug_control = {-1, 0, 0, 0};
+    }
+    EXPECT_EQ(g_ram[0x7FF], 0xA5);
+}
+
 // The id is echoed as a 32-bit number: larger values are clamped, anything else reads as 0.
 TEST_F(DebugExtremesTest, ExtremeIdsAreEchoedClampedByEveryCommand) {
     struct IdCase {

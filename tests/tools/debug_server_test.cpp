@@ -9,12 +9,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/cpu.h"
@@ -397,6 +403,117 @@ TEST_F(DebugServerTest, SecondClientWaitsUntilTheFirstHasGone) {
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(debug_server_is_connected());
     EXPECT_EQ(request(R"({"cmd":"ping","id":2})" "\n").at("id"), 2);
+}
+
+// A client that sends requests and never reads: the socket buffers between it and the
+// server fill up. The server must not wait on such a client for more than a short while.
+// A watchdog shuts the client's socket after 15 seconds, which releases a server that
+// would wait forever (the test then fails on the time taken and on the missing log line).
+class StalledClientTest : public DebugServerTest {
+protected:
+    void SetUp() override {
+        DebugServerTest::SetUp();
+        // Reconnect with a small receive buffer that does not grow, so that little is
+        // taken off the server before it has to wait.
+        close(client_);
+        for (int i = 0; i < 200 && debug_server_is_connected(); ++i) {
+            testing::internal::CaptureStderr();
+            debug_server_poll();
+            testing::internal::GetCapturedStderr();
+        }
+        client_ = socket(AF_INET, SOCK_STREAM, 0);
+        int small = 4096;
+        setsockopt(client_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port_));
+        ASSERT_EQ(connect(client_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 200 && !debug_server_is_connected(); ++i) {
+            debug_server_poll();
+            usleep(1000);
+        }
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(debug_server_is_connected());
+        const int fd = client_;
+        watchdog_ = std::thread([this, fd] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (done_cv_.wait_for(lock, std::chrono::seconds(15), [this] { return done_; })) return;
+            // Closed with a reset, which ends a send the server is blocked in.
+            linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            close(fd);
+            fired_ = true;
+        });
+    }
+    void TearDown() override {
+        stop_watchdog();
+        DebugServerTest::TearDown();
+    }
+    void stop_watchdog() {
+        if (!watchdog_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        watchdog_.join();
+        if (fired_) client_ = -1;
+    }
+    static double seconds_since(std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    }
+
+    std::thread watchdog_;
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::atomic<bool> fired_{false};
+};
+
+TEST_F(StalledClientTest, RequestsWhoseRepliesAreNeverReadDropTheClient) {
+    // Each "help" line of 5 bytes asks for a reply of about 4 KB.
+    std::string batch;
+    while (batch.size() + 5 < static_cast<size_t>(kDebugRecvBufSize)) batch += "help\n";
+    const auto start = std::chrono::steady_clock::now();
+    double longest_poll = 0;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 100 && debug_server_is_connected() && !fired_; ++i) {
+        send(client_, batch.data(), batch.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        usleep(1000);
+        const auto t = std::chrono::steady_clock::now();
+        debug_server_poll();
+        longest_poll = std::max(longest_poll, seconds_since(t));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const double total = seconds_since(start);
+    stop_watchdog();
+    EXPECT_FALSE(debug_server_is_connected());
+    EXPECT_NE(err.find("[debug] Client is not reading its replies, dropping client\n"), std::string::npos) << err;
+    // The bound is about a second; the margin is for a loaded machine.
+    EXPECT_LT(longest_poll, 6.0);
+    EXPECT_LT(total, 8.0);
+
+    // The next client is served.
+    ASSERT_GE(client_, 0);
+    close(client_);
+    connect_client();
+    EXPECT_EQ(request(R"({"cmd":"ping","id":3})" "\n").at("id"), 3);
+}
+
+TEST_F(StalledClientTest, EventLinesToAClientThatNeverReadsDropIt) {
+    // Event lines are sent from the frame recording, outside the poll.
+    const std::string line = "{\"event\":\"x\",\"pad\":\"" + std::string(16000, 'p') + "\"}";
+    const auto start = std::chrono::steady_clock::now();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2000 && debug_server_is_connected() && !fired_; ++i) debug_server_send_line(line.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    const double total = seconds_since(start);
+    stop_watchdog();
+    EXPECT_FALSE(debug_server_is_connected());
+    EXPECT_NE(err.find("[debug] Client is not reading its replies, dropping client\n"), std::string::npos) << err;
+    EXPECT_LT(total, 6.0);
 }
 
 // --- Helpers without a socket ---------------------------------------------------------------

@@ -143,6 +143,43 @@ TEST_F(ScriptTest, OnlyTheFirst4096CommandsAreRead) {
     EXPECT_EQ(o.err, "");  // the line after the last command is never parsed
 }
 
+// A script with more commands than the table holds is refused as a whole: it would
+// otherwise end early, with status 0, before its last commands ever ran.
+TEST_F(ScriptTest, AScriptOverTheCommandLimitIsRefused) {
+    std::string text;
+    for (int i = 0; i < kScriptMaxCommands; ++i) text += "LOG line\n";
+    text += "# comments and blank lines after the last command do not count\n\nEXIT 7\n";
+    const std::string path = dir.file("long.script");
+    std::ofstream(path) << text;
+    Output o = capture([&] { EXPECT_EQ(script_load(path.c_str()), 0); });
+    EXPECT_EQ(o.err, "[Script] " + path + " has more than 4096 commands: not loaded\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(script_get_buttons(), -1);
+    EXPECT_EQ(script_command_count(), 0);
+    o = capture([] { run_frame(1); });
+    EXPECT_EQ(script_check_exit(), -1);
+}
+
+// A line longer than the 255-character buffer: its rest is dropped with a warning, never
+// read as a line of its own.
+TEST_F(ScriptTest, TheRestOfAnOverlongLineIsDroppedWithAWarning) {
+    const std::string comment = "# " + std::string(253, 'x');  // 255 characters
+    const std::string log = "LOG " + std::string(251, 'y');      // 255 characters
+    Output o = load_script(dir, comment + "EXIT 7\n" + log + "EXIT 9\n" + log + "\n" + log + "   \nWAIT 2\n");
+    const std::string file = dir.file("test.script");
+    EXPECT_EQ(o.err,
+              "[Script] Line 1 of " + file + " is longer than 255 characters: the rest of it is ignored\n"
+              "[Script] Line 2 of " + file + " is longer than 255 characters: the rest of it is ignored\n");
+    ASSERT_EQ(script_command_count(), 4);  // the three LOG lines (one of them cut) and WAIT
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(script_command_at(i)->type, kScriptLog) << i;
+    EXPECT_EQ(script_command_at(3)->type, kScriptWait);
+    EXPECT_EQ(script_command_at(3)->first, 2u);
+    int64_t exit_frame = -1;
+    capture([&] { exit_frame = frame_of_exit(0, 10); });
+    EXPECT_EQ(exit_frame, 1);
+    EXPECT_EQ(script_check_exit(), 0);
+}
+
 TEST_F(ScriptTest, AScriptOfCommentsCompletesInItsFirstTick) {
     load_script(dir, "# nothing\n\n   \t\n");
     EXPECT_EQ(script_command_count(), 0);

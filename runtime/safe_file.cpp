@@ -1,0 +1,205 @@
+#include "runtime/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+// Reasons of a refusal, as errno values the helpers set.
+constexpr int kLinked = ELOOP;     // a link at the name
+constexpr int kOutside = EXDEV;    // the directory part leaves the base
+constexpr int kNotPlain = EMLINK;  // not a regular file, or a file with several names
+constexpr int kBadName = EINVAL;   // empty, ".", ".." or absolute
+
+bool real_path(const char* path, std::string* out) {
+    char* r = ::realpath(path, nullptr);
+    if (!r) return false;
+    *out = r;
+    std::free(r);
+    return true;
+}
+
+bool inside(const std::string& path, const std::string& dir) {
+    if (path == dir) return true;
+    if (dir == "/") return path.size() > 1 && path[0] == '/';
+    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+}
+
+void report(const char* tag, const char* base, const char* name, int err) {
+    const char* why = nullptr;
+    switch (err) {
+    case kLinked: why = "it is a link"; break;
+    case kOutside: why = "its folder lies outside the directory"; break;
+    case kNotPlain: why = "it is not a plain file"; break;
+    case kBadName: why = "not a file name"; break;
+    default: return;
+    }
+    std::fprintf(stderr, "%s Not writing %s/%s: %s\n", tag ? tag : "[runtime]", base, name, why);
+}
+
+// Opens the folder that holds `name` inside `base` and sets `leaf` to the name's last
+// component. The folder is reached from the base's resolved path one component at a time
+// without following links, so a link swapped in after the check is not followed either.
+// The descriptor, or -1 with errno set.
+int open_parent(const char* base, const char* name, std::string* leaf) {
+    const std::string n = name ? name : "";
+    const size_t slash = n.rfind('/');
+    const std::string sub = slash == std::string::npos ? "" : n.substr(0, slash);
+    *leaf = slash == std::string::npos ? n : n.substr(slash + 1);
+    if (leaf->empty() || *leaf == "." || *leaf == ".." || (!n.empty() && n[0] == '/')) {
+        errno = kBadName;
+        return -1;
+    }
+    std::string base_real, dir_real;
+    if (!real_path(base, &base_real)) return -1;
+    dir_real = base_real;
+    if (!sub.empty()) {
+        if (!real_path((std::string(base) + "/" + sub).c_str(), &dir_real)) return -1;
+        if (!inside(dir_real, base_real)) {
+            errno = kOutside;
+            return -1;
+        }
+    }
+    int fd = open(base_real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t at = base_real.size();
+    while (fd >= 0 && at < dir_real.size()) {
+        while (at < dir_real.size() && dir_real[at] == '/') ++at;
+        size_t end = dir_real.find('/', at);
+        if (end == std::string::npos) end = dir_real.size();
+        if (end == at) break;
+        const std::string part = dir_real.substr(at, end - at);
+        const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        fd = next;
+        at = end;
+    }
+    return fd;
+}
+
+// Opens `leaf` in the folder for writing when it is (or is created as) a plain file with one
+// name; never follows a link there, never waits on a FIFO. -1 with errno set.
+int open_plain(int dir, const char* leaf, int extra) {
+    const int fd = openat(dir, leaf, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | extra, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP) errno = kLinked;
+        if (errno == ENXIO) errno = kNotPlain;  // a FIFO nobody reads, or a device
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        close(fd);
+        errno = kNotPlain;
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// A fresh hidden file ".<start of leaf>.tmp-XXXXXXXX" in the folder (short enough for any
+// leaf that is itself a valid name), created exclusively: a name planted there is never
+// opened. The descriptor, or -1.
+int create_temp(int dir, const std::string& leaf, std::string* tmp) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(getpid())};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = "." + leaf.substr(0, 64) + ".tmp-";
+        for (int i = 0; i < 8; ++i) candidate += kChars[rng() % (sizeof kChars - 1)];
+        const int fd = openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *tmp = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+FILE* safe_file_open(const char* base, const char* name, SafeOpen mode, const char* tag) {
+    std::string leaf;
+    const int dir = open_parent(base, name, &leaf);
+    if (dir < 0) {
+        report(tag, base, name, errno);
+        return nullptr;
+    }
+    const int fd = open_plain(dir, leaf.c_str(), mode == SafeOpen::kAppend ? O_APPEND : 0);
+    const int err = errno;
+    close(dir);
+    if (fd < 0) {
+        report(tag, base, name, err);
+        return nullptr;
+    }
+    if (mode == SafeOpen::kTruncate && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, mode == SafeOpen::kAppend ? "a" : "w");
+    if (!f) close(fd);
+    return f;
+}
+
+int safe_file_begin(SafeFile* out, const char* base, const char* name, const char* tag) {
+    *out = SafeFile{};
+    std::string leaf;
+    const int dir = open_parent(base, name, &leaf);
+    if (dir < 0) {
+        report(tag, base, name, errno);
+        return 0;
+    }
+    std::string tmp;
+    const int fd = create_temp(dir, leaf, &tmp);
+    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        if (fd >= 0) {
+            close(fd);
+            unlinkat(dir, tmp.c_str(), 0);
+        }
+        close(dir);
+        return 0;
+    }
+    out->f = f;
+    out->dir = dir;
+    out->tmp = std::move(tmp);
+    out->leaf = std::move(leaf);
+    return 1;
+}
+
+int safe_file_commit(SafeFile* file) {
+    if (!file->f) return 0;
+    bool ok = std::fflush(file->f) == 0 && !std::ferror(file->f);
+    ok = std::fclose(file->f) == 0 && ok;
+    file->f = nullptr;
+    // renameat replaces whatever carries the name (a link itself, not what it points to).
+    ok = ok && renameat(file->dir, file->tmp.c_str(), file->dir, file->leaf.c_str()) == 0;
+    if (!ok) unlinkat(file->dir, file->tmp.c_str(), 0);
+    close(file->dir);
+    file->dir = -1;
+    return ok ? 1 : 0;
+}
+
+void safe_file_abort(SafeFile* file) {
+    if (file->f) std::fclose(file->f);
+    file->f = nullptr;
+    if (file->dir >= 0) {
+        unlinkat(file->dir, file->tmp.c_str(), 0);
+        close(file->dir);
+    }
+    file->dir = -1;
+}
+
+int safe_file_resolve_inside(const char* dir, const char* path, std::string* resolved) {
+    std::string dir_real, path_real;
+    if (!real_path(dir, &dir_real) || !real_path(path, &path_real)) return -1;
+    if (path_real == dir_real || !inside(path_real, dir_real)) return 0;
+    *resolved = std::move(path_real);
+    return 1;
+}

@@ -1,0 +1,43 @@
+// Files the program writes at names it fixes itself (traces, logs, dumps, caches) or that a
+// debug client chooses (screenshots), in a directory that other processes may also write
+// into: such a file is never written through a link, and never outside its directory.
+//
+// Each call takes a base directory and a relative name under it ("sub/file.png"). The base
+// itself is the program's own choice and may be reached through links; the directory part
+// of the name must resolve to a folder inside the base (a linked subfolder pointing
+// elsewhere is refused), and the last component is never followed. A refusal for one of
+// these reasons prints "<tag> Not writing <base>/<name>: <why>" on standard error; a
+// missing directory and other plain failures are silent (the caller reports them if it
+// wants to).
+#pragma once
+#include <cstdio>
+#include <string>
+
+enum class SafeOpen { kTruncate, kAppend };
+
+// Opens the file for writing as it grows (traces, logs): created when missing, kept (for
+// kAppend) or emptied (kTruncate) when it is a plain file. A link, or a file with more than
+// one name (a hard link), at the name is refused. Null when not opened.
+FILE* safe_file_open(const char* base, const char* name, SafeOpen mode, const char* tag);
+
+// A file written whole under a temporary name beside its target, then renamed onto the
+// name: nothing ever writes through what was at the name (a link there is replaced, not
+// followed), and the name only ever holds a complete file.
+struct SafeFile {
+    FILE* f = nullptr;
+    int dir = -1;
+    std::string tmp;
+    std::string leaf;
+};
+// Starts the file; its FILE* is in `out->f`. 1 when started, 0 when not (nothing left open).
+int safe_file_begin(SafeFile* out, const char* base, const char* name, const char* tag);
+// Flushes, closes and renames it into place; 1 when the whole file was written and now
+// carries the name, 0 otherwise (the temporary is then removed). Ends the file either way.
+int safe_file_commit(SafeFile* file);
+// Drops an unfinished file (its temporary is removed).
+void safe_file_abort(SafeFile* file);
+
+// Where `path` leads, for reading a file that must lie inside the directory `dir` (links are
+// followed only where they stay inside): 1 with the resolved path when it lies inside, 0 when
+// it leads out of the directory, -1 when it cannot be resolved (a missing file, say).
+int safe_file_resolve_inside(const char* dir, const char* path, std::string* resolved);

@@ -1,0 +1,144 @@
+// Files at fixed or client-chosen names: never written through a link at the name, never
+// outside the base directory through a linked folder; reads only where links stay inside.
+#include "runtime/safe_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_text(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+void write_text(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+
+// base/ with a plain file, a link out, a dangling link, a hard link out, a FIFO, a folder,
+// a linked folder pointing out and one pointing to a folder inside; out/ beside it.
+class SafeFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        base = tmp.path / "base";
+        out = tmp.path / "out";
+        fs::create_directories(base / "inner");
+        fs::create_directories(out);
+        write_text(out / "victim.txt", "precious\n");
+        write_text(base / "plain.txt", "old\n");
+        fs::create_symlink(out / "victim.txt", base / "link.txt");
+        fs::create_symlink(out / "new.txt", base / "dangling.txt");
+        fs::create_hard_link(out / "victim.txt", base / "hard.txt");
+        ASSERT_EQ(mkfifo((base / "fifo").c_str(), 0600), 0);
+        fs::create_directory_symlink(out, base / "away");
+        fs::create_directory_symlink("inner", base / "alias");
+    }
+    std::string b() const { return base.string(); }
+    TempDir tmp{"safe_file"};
+    fs::path base, out;
+};
+
+TEST_F(SafeFileTest, OpenRefusesLinksHardLinksAndOtherKindsOfFile) {
+    struct Case {
+        const char* name;
+        SafeOpen mode;
+        bool opens;
+        const char* why;  // the refusal's reason, "" for a silent failure
+    };
+    const Case cases[] = {
+        {"plain.txt", SafeOpen::kTruncate, true, ""},
+        {"plain.txt", SafeOpen::kAppend, true, ""},
+        {"fresh.txt", SafeOpen::kTruncate, true, ""},
+        {"inner/fresh.txt", SafeOpen::kTruncate, true, ""},
+        {"alias/via.txt", SafeOpen::kTruncate, true, ""},  // a linked folder that stays inside
+        {"link.txt", SafeOpen::kTruncate, false, "it is a link"},
+        {"link.txt", SafeOpen::kAppend, false, "it is a link"},
+        {"dangling.txt", SafeOpen::kTruncate, false, "it is a link"},
+        {"hard.txt", SafeOpen::kTruncate, false, "it is not a plain file"},
+        {"fifo", SafeOpen::kTruncate, false, "it is not a plain file"},
+        {"inner", SafeOpen::kTruncate, false, ""},
+        {"away/x.txt", SafeOpen::kTruncate, false, "its folder lies outside the directory"},
+        {"inner/../../out/x.txt", SafeOpen::kTruncate, false, "its folder lies outside the directory"},
+        {"/etc/x.txt", SafeOpen::kTruncate, false, "not a file name"},
+        {"inner/..", SafeOpen::kTruncate, false, "not a file name"},
+        {"", SafeOpen::kTruncate, false, "not a file name"},
+        {"missing/x.txt", SafeOpen::kTruncate, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* f = nullptr;
+        const Output o = capture([&] { f = safe_file_open(b().c_str(), c.name, c.mode, "[T]"); });
+        EXPECT_EQ(f != nullptr, c.opens);
+        if (f) {
+            std::fputs("new\n", f);
+            std::fclose(f);
+        }
+        const std::string want =
+            *c.why ? std::string("[T] Not writing ") + b() + "/" + c.name + ": " + c.why + "\n" : "";
+        EXPECT_EQ(o.err, want);
+    }
+    EXPECT_EQ(read_text(out / "victim.txt"), "precious\n");
+    EXPECT_FALSE(fs::exists(out / "new.txt"));
+    EXPECT_FALSE(fs::exists(out / "x.txt"));
+    EXPECT_EQ(read_text(base / "plain.txt"), "new\nnew\n");  // emptied, then appended to
+    EXPECT_EQ(read_text(base / "inner" / "via.txt"), "new\n");
+}
+
+TEST_F(SafeFileTest, ReplaceWritesWholeFilesOverWhateverHeldTheName) {
+    for (const char* name : {"link.txt", "dangling.txt", "hard.txt", "plain.txt", "inner/fresh.txt"}) {
+        SCOPED_TRACE(name);
+        SafeFile f;
+        ASSERT_EQ(safe_file_begin(&f, b().c_str(), name, "[T]"), 1);
+        std::fputs("whole\n", f.f);
+        ASSERT_EQ(safe_file_commit(&f), 1);
+        EXPECT_FALSE(fs::is_symlink(base / name));
+        EXPECT_EQ(read_text(base / name), "whole\n");
+    }
+    EXPECT_EQ(read_text(out / "victim.txt"), "precious\n");
+    EXPECT_FALSE(fs::exists(out / "new.txt"));
+
+    // An unfinished file never takes the name; a refused one is never started.
+    write_text(base / "kept.txt", "kept\n");
+    SafeFile f;
+    ASSERT_EQ(safe_file_begin(&f, b().c_str(), "kept.txt", "[T]"), 1);
+    std::fputs("half", f.f);
+    safe_file_abort(&f);
+    EXPECT_EQ(read_text(base / "kept.txt"), "kept\n");
+    capture([&] { EXPECT_EQ(safe_file_begin(&f, b().c_str(), "away/x.txt", "[T]"), 0); });
+    EXPECT_EQ(f.f, nullptr);
+    // A name as long as a name may be still has room for its temporary.
+    const std::string longest(255, 'n');
+    ASSERT_EQ(safe_file_begin(&f, b().c_str(), longest.c_str(), "[T]"), 1);
+    ASSERT_EQ(safe_file_commit(&f), 1);
+    EXPECT_TRUE(fs::exists(base / longest));
+    // No temporary is left behind by any of it.
+    for (const auto& e : fs::directory_iterator(base))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(SafeFileTest, ResolveInsideFollowsOnlyLinksThatStayInside) {
+    write_text(base / "inner" / "a.bin", "a");
+    fs::create_symlink("inner/a.bin", base / "to_a.bin");
+    std::string real;
+    EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "to_a.bin").c_str(), &real), 1);
+    EXPECT_EQ(real, fs::canonical(base / "inner" / "a.bin").string());
+    EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "alias" / "a.bin").c_str(), &real), 1);
+    EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "link.txt").c_str(), &real), 0);
+    EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "away" / "victim.txt").c_str(), &real), 0);
+    EXPECT_EQ(safe_file_resolve_inside(b().c_str(), b().c_str(), &real), 0);  // the directory itself
+    EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "dangling.txt").c_str(), &real), -1);
+    EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "gone.bin").c_str(), &real), -1);
+}
+
+}  // namespace
