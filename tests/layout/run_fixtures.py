@@ -36,12 +36,20 @@ def run(fixture):
             problems.append(f"malformed report line: {line}")
             continue
         reported.setdefault(int(m.group(2)), []).append(m.group(3))
-    for number in sorted(set(expected) | set(reported)):
-        got = reported.get(number, [])
-        if number not in expected:
-            problems.append(f"line {number}: unexpected {got}")
-        elif len(got) != 1 or expected[number] not in got[0]:
-            problems.append(f"line {number}: expected '{expected[number]}', got {got}")
+    return problems + compare_report(expected, reported, lambda number: f"line {number}")
+
+
+def compare_report(expected, reported, where):
+    """What differs between the faults expected ({place: text}) and those reported ({place:
+    [texts]}): each expected place reports exactly one fault holding its text, no other
+    place reports any. `where` names a place in the messages."""
+    problems = []
+    for place in sorted(set(expected) | set(reported)):
+        got = reported.get(place, [])
+        if place not in expected:
+            problems.append(f"{where(place)}: unexpected {got}")
+        elif len(got) != 1 or expected[place] not in got[0]:
+            problems.append(f"{where(place)}: expected '{expected[place]}', got {got}")
     return problems
 
 

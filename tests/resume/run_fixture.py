@@ -9,6 +9,8 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "layout"))
+from run_fixtures import compare_report  # noqa: E402
 CHECKER = os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts", "resume_sites.py")
 EXPECT_RE = re.compile(r"//\s*expect:\s*(.+?)\s*$")
 
@@ -37,12 +39,7 @@ def main():
             problems.append(f"malformed report line: {line}")
             continue
         reported.setdefault((m.group(1), int(m.group(2))), []).append(m.group(3))
-    for key in sorted(set(expected) | set(reported)):
-        got = reported.get(key, [])
-        if key not in expected:
-            problems.append(f"{key[0]}:{key[1]}: unexpected {got}")
-        elif len(got) != 1 or expected[key] not in got[0]:
-            problems.append(f"{key[0]}:{key[1]}: expected '{expected[key]}', got {got}")
+    problems += compare_report(expected, reported, lambda place: f"{place[0]}:{place[1]}")
     for p in problems:
         print(p)
     print("FAIL" if problems else "ok")
