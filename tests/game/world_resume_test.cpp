@@ -49,6 +49,7 @@ struct Trace {
     int lag_frames = 0;  // frame ends at which a task was running
     bool script_ended = false;
     std::vector<uint8_t> ram_at;  // RAM after the frame asked for, when one was
+    std::vector<std::string> failed_asserts;  // the script's, each a wait never met
 };
 
 uint32_t s_pixels[512 * 240];
@@ -105,7 +106,12 @@ Trace play(const std::string& script, int limit, bool round_trips, int ram_frame
         const int buttons = script_get_buttons();
         g_controller1_buttons = static_cast<uint8_t>(buttons < 0 ? 0 : buttons);
         script_tick(g_frame_count, g_ram);
+        // As the program's frame callback: the vblank flag, the NMI, the sprite-0 line, the
+        // picture (with its raster interrupts).
+        g_ppustatus = static_cast<uint8_t>(
+            (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit | kPpuStatusOverflow)) | kPpuStatusVblank);
         frame_run_nmi();
+        g_predicted_spr0_scanline = ppu_predict_spr0_hit_scanline();
         render(n % kPictureEvery == 0);
         for (; misses_read < g_miss_count_any; ++misses_read) {
             const MissRecord& miss = g_miss_ring[misses_read % 16];
@@ -120,8 +126,13 @@ Trace play(const std::string& script, int limit, bool round_trips, int ram_frame
         if (t.script_ended || n + 1 >= limit) scheduler_request_stop();
     });
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     m.call(runtime_find_routine("func_FE00")->fn);
     testing::internal::GetCapturedStdout();
+    // The script's waits are each followed by an assertion of what they waited for.
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (size_t at = err.find("ASSERT FAIL"); at != std::string::npos; at = err.find("ASSERT FAIL", at + 1))
+        t.failed_asserts.push_back(err.substr(at, err.find('\n', at) - at));
     script_reset();
     return t;
 }
@@ -161,6 +172,7 @@ TEST_P(WorldResume, StateSavedAndLoadedBackAtEveryFrameGoesOnAsTheUninterruptedR
     const std::string script = p.script();
     const Trace plain = play(script, p.limit, false);
     ASSERT_TRUE(plain.script_ended) << "the script did not reach its end in " << p.limit << " frames";
+    ASSERT_TRUE(plain.failed_asserts.empty()) << "the path was not followed: " << plain.failed_asserts.front();
     ASSERT_TRUE(plain.misses.empty()) << "the uninterrupted run missed: " << plain.misses.front();
     const Trace looped = play(script, p.limit, true);
     std::string misses;
