@@ -16,6 +16,7 @@
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
+#include "runtime/written.h"
 #include "tools/debug_server.h"
 #include "tools/frame_history.h"
 
@@ -295,6 +296,7 @@ void cmd_restore_frame(int id, const char* line) {
     std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
     std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
     std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
+    runtime_mark_all_written();
     g_frame_count = f;
     s_restored = 1;
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(f));
