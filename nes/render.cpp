@@ -653,6 +653,8 @@ void ppu_render_reset_split_state() {
     s_last_valid_split_y = 240;
 }
 
+void ppu_render_forget_unseen() { drop_unseen_picture(); }
+
 namespace {
 void fill_backdrop(uint32_t* framebuffer, int stride, uint32_t backdrop) {
     for (int i = 0; i < 240; ++i) {
