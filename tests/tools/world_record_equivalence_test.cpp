@@ -10,6 +10,7 @@
 // - fibers switched by swapcontext run the game exactly as the direct switch does.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -114,8 +115,9 @@ uint64_t memories_of(const FrameRecord& r) {
     if (std::memcmp(r.oam, g_ppu_oam, sizeof r.oam) != 0) return fail("OAM");
     for (int i = 0; i < 64; ++i)
         if (r.sprite_x[i] != g_ppu_oam[i * 4 + 3]) return fail("sprite X");
-    for (uint32_t w : r.verify_diffs)
-        if (w != 0) return fail("verify differences");
+    const uint8_t none[sizeof r.verify_diffs] = {};
+    if (std::memcmp(reinterpret_cast<const uint8_t*>(&r) + offsetof(FrameRecord, verify_diffs), none, sizeof none) != 0)
+        return fail("verify differences");
     char name[32] = {};
     std::strncpy(name, g_last_trelk_func ? g_last_trelk_func : "(none)", sizeof name - 1);
     if (std::memcmp(r.last_func, name, sizeof name) != 0) return fail("last routine");
