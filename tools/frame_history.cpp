@@ -38,9 +38,13 @@ PendingVerify s_verify = {0, -1, 0, 0, {}};
 // fields from the palette to the end in blocks of 32 bytes, SRAM, pattern memory and the
 // name tables in blocks of 1 KB. A copy of a block is shared by the consecutive records that
 // saw the same bytes there, so a frame costs only the blocks that changed since the record
-// before it. Each position draws its copies from a pool reserved with the ring, where a copy
-// goes back to the position's free list when the last record naming it is overwritten: once
-// the ring has wrapped, a frame takes no memory that a frame before it did not give back.
+// before it. A copy goes back to its position's free list when the last record naming it is
+// overwritten, and is taken from there again first: once the ring has wrapped, a frame takes
+// no memory that a frame before it did not give back.
+//
+// The copies sit in chunks handed out in order from one region reserved with the ring, so
+// that the history's memory grows at one end, where the system can back it with large
+// pages: a fresh page costs far more than the bytes written to it.
 //
 // What changed is found by comparing the small blocks with the bytes the newest record
 // holds (2.6 KB, kept side by side), and, for the large ones, only the blocks that writers
@@ -67,25 +71,48 @@ constexpr size_t kCopies = kFrameHistorySize + 1;
 using CopyRef = uint16_t;
 static_assert(kCopies < 0xFFFF);
 
-template <size_t kSize>
-struct Position {
-    uint8_t* bytes = nullptr;     // kCopies copies of kSize bytes
-    uint16_t* refs = nullptr;     // records naming each copy
-    CopyRef* free = nullptr;      // copies given back, taken last in first out
-    uint32_t free_count = 0;
-    uint32_t fresh = 0;           // copies from here on never used yet
-    CopyRef last = 0;             // the copy the newest record names
-    size_t record_offset = 0;     // where its bytes sit in a FrameRecord
+constexpr size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
-    uint8_t* at(CopyRef c) { return bytes + static_cast<size_t>(c - 1) * kSize; }
-    const uint8_t* at(CopyRef c) const { return bytes + static_cast<size_t>(c - 1) * kSize; }
+// The region the chunks come from, in order.
+struct ChunkRegion {
+    uint8_t* base = nullptr;
+    size_t used = 0;
+    size_t size = 0;
+    uint32_t take(size_t bytes) {
+        const size_t at = used;
+        used += bytes;
+        return static_cast<uint32_t>(at);
+    }
+};
+ChunkRegion s_chunks;
+
+template <size_t kSize, size_t kChunkCopies>
+struct Position {
+    // A chunk holds kChunkCopies copies, then the reference count of each.
+    static constexpr size_t kChunkBytes = round_up(kSize * kChunkCopies + sizeof(uint16_t) * kChunkCopies, 64);
+    static constexpr size_t kChunks = (kCopies + kChunkCopies - 1) / kChunkCopies;
+    static constexpr size_t kRegionBytes = kChunkBytes * kChunks;  // what a position can take at most
+
+    uint32_t chunk[kChunks] = {};  // offsets in the region
+    CopyRef* free = nullptr;       // copies given back, taken last in first out
+    uint32_t free_count = 0;
+    uint32_t fresh = 0;            // copies from here on never used yet
+    CopyRef last = 0;              // the copy the newest record names
+    size_t record_offset = 0;      // where its bytes sit in a FrameRecord
+
+    uint8_t* chunk_of(CopyRef c) const { return s_chunks.base + chunk[(c - 1) / kChunkCopies]; }
+    uint8_t* at(CopyRef c) const { return chunk_of(c) + (c - 1) % kChunkCopies * kSize; }
+    uint16_t& refs(CopyRef c) const {
+        return reinterpret_cast<uint16_t*>(chunk_of(c) + kSize * kChunkCopies)[(c - 1) % kChunkCopies];
+    }
 
     CopyRef take() {
         if (free_count > 0) return free[--free_count];
+        if (fresh % kChunkCopies == 0) chunk[fresh / kChunkCopies] = s_chunks.take(kChunkBytes);
         return static_cast<CopyRef>(++fresh);
     }
     void release(CopyRef c) {
-        if (c == 0 || --refs[c - 1] != 0) return;
+        if (c == 0 || --refs(c) != 0) return;
         free[free_count++] = c;
         if (c == last) last = 0;
     }
@@ -95,7 +122,7 @@ struct Position {
         const CopyRef old = entry;
         if (!changed && last != 0) {
             if (old == last) return;
-            refs[last - 1] += 1;
+            refs(last) += 1;
             entry = last;
             release(old);
             return;
@@ -104,7 +131,7 @@ struct Position {
         release(old);  // first, so that its copy can be taken again at once
         const CopyRef c = take();
         std::memcpy(at(c), src, kSize);
-        refs[c - 1] = 1;
+        refs(c) = 1;
         entry = c;
         last = c;
     }
@@ -113,8 +140,10 @@ struct Position {
         else std::memcpy(record + record_offset, at(c), kSize);
     }
 };
-Position<kSmallBlock> s_small[kSmallPositions];
-Position<kLargeBlock> s_large[kLargePositions];
+using SmallPosition = Position<kSmallBlock, 128>;
+using LargePosition = Position<kLargeBlock, 16>;
+SmallPosition s_small[kSmallPositions];
+LargePosition s_large[kLargePositions];
 CopyRef* s_slot_copies = nullptr;  // kPositions entries per ring slot: the small, then the large positions
 
 // The small positions' bytes as the newest record holds them.
@@ -131,46 +160,49 @@ constexpr size_t kRecordsBytes = sizeof(FrameRecord) * kFrameHistorySize;
 constexpr size_t kRecordsMB = (kRecordsBytes + (1u << 19)) >> 20;  // rounded: 798
 constexpr size_t kRingBytes = sizeof(FrameSlot) * kFrameHistorySize;
 
-constexpr size_t round_up(size_t n) { return (n + 4095) & ~size_t{4095}; }
+constexpr size_t kPage = 4096;
+constexpr size_t kSlotCopiesBytes = round_up(sizeof(CopyRef) * kPositions * kFrameHistorySize, kPage);
+constexpr size_t kFreeListBytes = round_up(sizeof(CopyRef) * kCopies, kPage);
+constexpr size_t kChunkRegionBytes =
+    kSmallPositions * SmallPosition::kRegionBytes + kLargePositions * LargePosition::kRegionBytes;
 
-// Everything the positions need, in one reservation: the slots' copy numbers, then per
-// position its copies, reference counts and free list.
-template <size_t kSize>
-size_t position_bytes() {
-    return round_up(kSize * kCopies) + round_up(sizeof(uint16_t) * kCopies) + round_up(sizeof(CopyRef) * kCopies);
-}
-size_t positions_bytes() {
-    return round_up(sizeof(CopyRef) * kPositions * kFrameHistorySize) + kSmallPositions * position_bytes<kSmallBlock>() +
-           kLargePositions * position_bytes<kLargeBlock>();
-}
-
-template <size_t kSize>
-uint8_t* lay_out(Position<kSize>& q, uint8_t* base, size_t record_offset) {
-    q.record_offset = record_offset;
-    q.bytes = base;
-    base += round_up(kSize * kCopies);
-    q.refs = reinterpret_cast<uint16_t*>(base);
-    base += round_up(sizeof(uint16_t) * kCopies);
-    q.free = reinterpret_cast<CopyRef*>(base);
-    return base + round_up(sizeof(CopyRef) * kCopies);
-}
-
-void lay_out_positions(uint8_t* base) {
-    s_slot_copies = reinterpret_cast<CopyRef*>(base);
-    base += round_up(sizeof(CopyRef) * kPositions * kFrameHistorySize);
-    for (size_t p = 0; p < kSmallPositions; ++p) {
-        const size_t at = p < kRamPositions ? offsetof(FrameRecord, ram) + p * kSmallBlock
-                                            : kTailAt + (p - kRamPositions) * kSmallBlock;
-        base = lay_out(s_small[p], base, at);
-    }
-    for (size_t p = 0; p < kLargePositions; ++p)
-        base = lay_out(s_large[p], base, offsetof(FrameRecord, sram) + p * kLargeBlock);
-}
-
-// Reserves pages that read as zero and are only backed by memory once written.
-void* reserve(size_t bytes) {
+// Reserves pages that read as zero and are only backed by memory once written; `large`
+// asks for large pages where the system has them.
+void* reserve(size_t bytes, bool large) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    if (p == MAP_FAILED) return nullptr;
+#if defined(MADV_HUGEPAGE)
+    if (large) madvise(p, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are small
+#else
+    (void)large;
+#endif
+    return p;
+}
+
+// The slots' copy numbers and, in one region each, the chunks and the free lists.
+bool reserve_positions() {
+    auto* copies = static_cast<uint8_t*>(reserve(kSlotCopiesBytes, true));
+    auto* chunks = static_cast<uint8_t*>(reserve(kChunkRegionBytes, true));
+    auto* lists = static_cast<uint8_t*>(reserve(kFreeListBytes * kPositions, false));
+    if (!copies || !chunks || !lists) {
+        if (copies) munmap(copies, kSlotCopiesBytes);
+        if (chunks) munmap(chunks, kChunkRegionBytes);
+        if (lists) munmap(lists, kFreeListBytes * kPositions);
+        return false;
+    }
+    s_slot_copies = reinterpret_cast<CopyRef*>(copies);
+    s_chunks.base = chunks;
+    s_chunks.size = kChunkRegionBytes;
+    for (size_t p = 0; p < kSmallPositions; ++p) {
+        s_small[p].record_offset = p < kRamPositions ? offsetof(FrameRecord, ram) + p * kSmallBlock
+                                                     : kTailAt + (p - kRamPositions) * kSmallBlock;
+        s_small[p].free = reinterpret_cast<CopyRef*>(lists + p * kFreeListBytes);
+    }
+    for (size_t p = 0; p < kLargePositions; ++p) {
+        s_large[p].record_offset = offsetof(FrameRecord, sram) + p * kLargeBlock;
+        s_large[p].free = reinterpret_cast<CopyRef*>(lists + (kSmallPositions + p) * kFreeListBytes);
+    }
+    return true;
 }
 
 // The live bytes of a large position: SRAM, pattern memory, name tables, in that order.
@@ -194,7 +226,7 @@ void store_positions(int slot) {
     entries += kSmallPositions;
     const uint32_t marks = runtime_take_written(kWrittenForHistory);
     for (size_t p = 0; p < kLargePositions; ++p) {
-        Position<kLargeBlock>& q = s_large[p];
+        LargePosition& q = s_large[p];
         const uint8_t* src = large_source(p);
         const bool marked = (marks >> p) & 1;
         bool changed = q.last == 0;
@@ -216,15 +248,13 @@ int frame_history_allocate() {
     if (g_frame_history) return 1;
     // Anonymous pages read as zero and are only backed by memory once written, so the
     // history costs little until the game has run for a while.
-    void* ring = reserve(kRingBytes);
-    void* positions = ring ? reserve(positions_bytes()) : nullptr;
-    if (!positions) {
+    void* ring = reserve(kRingBytes, true);
+    if (!ring || !reserve_positions()) {
         if (ring) munmap(ring, kRingBytes);
         std::fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", kRecordsMB);
         return 0;
     }
     g_frame_history = static_cast<FrameSlot*>(ring);
-    lay_out_positions(static_cast<uint8_t*>(positions));
     std::fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", kRecordsMB,
                  kFrameHistorySize, sizeof(FrameRecord));
     return 1;
