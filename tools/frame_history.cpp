@@ -77,7 +77,6 @@ constexpr size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; 
 struct ChunkRegion {
     uint8_t* base = nullptr;
     size_t used = 0;
-    size_t size = 0;
     uint32_t take(size_t bytes) {
         const size_t at = used;
         used += bytes;
@@ -192,7 +191,6 @@ bool reserve_positions() {
     }
     s_slot_copies = reinterpret_cast<CopyRef*>(copies);
     s_chunks.base = chunks;
-    s_chunks.size = kChunkRegionBytes;
     for (size_t p = 0; p < kSmallPositions; ++p) {
         s_small[p].record_offset = p < kRamPositions ? offsetof(FrameRecord, ram) + p * kSmallBlock
                                                      : kTailAt + (p - kRamPositions) * kSmallBlock;
