@@ -13,9 +13,19 @@
 // The world benchmarks run the world cartridge from the busiest save state world_writer
 // takes (every enemy slot in use, and they stay in use): frames per second, and the
 // resident memory at start (the peak of a run that stops one frame after the load).
+//
+// BM_HeadlessWorldBusyFrameCost gives the cost of a frame at full load on that state, in CPU
+// time of the program (user and system: page faults count): frames per second over the
+// first 20,000 frames after the load, while the history ring fills, and over 20,000 frames
+// once it has wrapped, and the resident memory after 36,000 frames. With
+// BRIVANTIS_BENCH_BEFORE naming another build of the program, both builds are measured in
+// turns, round after round (BRIVANTIS_BENCH_ROUNDS, default 3), and each one's best figures
+// are printed side by side; every round is also printed to standard error with the load
+// average of the machine at the time.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +47,7 @@ namespace {
 struct Run {
     int status = -1;
     double seconds = 0;
+    double cpu_seconds = 0;  // user and system time of the program
     long max_rss_kb = 0;
     bool history = false;  // the frame history ring was allocated
 };
@@ -78,6 +89,8 @@ Run run(const fs::path& dir, const std::vector<std::string>& args, const fs::pat
     wait4(pid, &raw, 0, &use);
     Run r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    r.cpu_seconds = secs(use.ru_utime) + secs(use.ru_stime);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.max_rss_kb = use.ru_maxrss;
     std::ifstream err(dir / "stderr.txt");
@@ -86,12 +99,28 @@ Run run(const fs::path& dir, const std::vector<std::string>& args, const fs::pat
     return r;
 }
 
+// Holds the lock that programs binding the debug port share on this machine (test runs
+// take it too), for the length of one run; nothing when the lock file cannot be opened.
+struct PortLock {
+    int fd = open("/tmp/brivantis-debug-port.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    PortLock() {
+        if (fd >= 0) flock(fd, LOCK_EX);
+    }
+    ~PortLock() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 // A measured run with the frame history on. The ring comes with the debug port, which
 // another program on the machine may hold for a while: a run without it is repeated.
-Run run_with_history(const fs::path& dir, const std::vector<std::string>& args) {
+Run run_with_history(const fs::path& dir, const std::vector<std::string>& args,
+                     const fs::path& program = measured_program()) {
     Run r;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        r = run(dir, args, measured_program());
+        {
+            PortLock lock;
+            r = run(dir, args, program);
+        }
         if (r.status != 0 || r.history) return r;
         sleep(1);
     }
@@ -227,5 +256,94 @@ BENCHMARK(BM_HeadlessWorldResidentAtStart)->Iterations(1)->Unit(benchmark::kMill
 // Peak resident memory of a run that fills every slot of the 36,000-frame history ring.
 void BM_HeadlessResidentAfterHistoryFull(benchmark::State& state) { resident_of(state, subject(), 36000, "c.json"); }
 BENCHMARK(BM_HeadlessResidentAfterHistoryFull)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The frame cost figures of one program on the busy world state.
+struct FrameCost {
+    double fill_fps = 0, wrapped_fps = 0, resident_mb = 0, load = 0;
+    bool ok = false;
+};
+
+FrameCost frame_cost(Subject& s, long from, const fs::path& program) {
+    FrameCost c;
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) c.load = load[0];
+    auto smoke = [&](long frames, const char* output) {
+        return run_with_history(s.dir, {s.cart.string(), "--loadstate", s.state.string(), "--smoke",
+                                        std::to_string(from + frames), "--smoke-output", output},
+                                program);
+    };
+    // Frames after the load: the ring holds 36,000 records, so it has wrapped by 40,000.
+    const Run start = smoke(1, "cost_start.json");
+    const Run filled = smoke(20001, "cost_fill.json");
+    const Run resident = smoke(36000, "cost_resident.json");
+    const Run wrap_a = smoke(40000, "cost_wrap_a.json");
+    const Run wrap_b = smoke(60000, "cost_wrap_b.json");
+    for (const Run* r : {&start, &filled, &resident, &wrap_a, &wrap_b})
+        if (r->status != 0) return c;
+    c.fill_fps = 20000 / (filled.cpu_seconds - start.cpu_seconds);
+    c.wrapped_fps = 20000 / (wrap_b.cpu_seconds - wrap_a.cpu_seconds);
+    c.resident_mb = static_cast<double>(resident.max_rss_kb) / 1024.0;
+    c.ok = true;
+    return c;
+}
+
+// Best figures over the rounds: the highest rates and the lowest resident memory, each
+// with the load average of its round.
+struct BestCost {
+    FrameCost best;
+    double fill_load = 0, wrapped_load = 0;
+    void add(const FrameCost& c) {
+        if (c.fill_fps > best.fill_fps) {
+            best.fill_fps = c.fill_fps;
+            fill_load = c.load;
+        }
+        if (c.wrapped_fps > best.wrapped_fps) {
+            best.wrapped_fps = c.wrapped_fps;
+            wrapped_load = c.load;
+        }
+        if (best.resident_mb == 0 || c.resident_mb < best.resident_mb) best.resident_mb = c.resident_mb;
+    }
+};
+
+void BM_HeadlessWorldBusyFrameCost(benchmark::State& state) {
+    Subject& s = world_subject();
+    const long from = state_frame(s);
+    if (!s.error.empty() || from < 0) {
+        state.SkipWithError(s.error.empty() ? "the state's frame is unknown" : s.error.c_str());
+        return;
+    }
+    const char* before_env = std::getenv("BRIVANTIS_BENCH_BEFORE");
+    const bool compare = before_env && *before_env;
+    const char* rounds_env = std::getenv("BRIVANTIS_BENCH_ROUNDS");
+    const int rounds = rounds_env && std::atoi(rounds_env) > 0 ? std::atoi(rounds_env) : 3;
+    BestCost before, after;
+    for (auto _ : state) {
+        for (int round = 1; round <= rounds; ++round) {
+            for (int which = compare ? 0 : 1; which < 2; ++which) {
+                const FrameCost c = frame_cost(s, from, which == 0 ? fs::absolute(before_env) : measured_program());
+                if (!c.ok) {
+                    state.SkipWithError("the program failed, or the debug port stayed busy (no frame history)");
+                    return;
+                }
+                std::fprintf(stderr, "round %d %-6s fill %8.0f fps  wrapped %8.0f fps  resident %6.1f MB  load %.2f\n",
+                             round, which == 0 ? "before" : "after", c.fill_fps, c.wrapped_fps, c.resident_mb, c.load);
+                (which == 0 ? before : after).add(c);
+            }
+        }
+    }
+    state.counters["fill_fps"] = after.best.fill_fps;
+    state.counters["wrapped_fps"] = after.best.wrapped_fps;
+    state.counters["resident_MB"] = after.best.resident_mb;
+    state.counters["fill_load"] = after.fill_load;
+    state.counters["wrapped_load"] = after.wrapped_load;
+    if (compare) {
+        state.counters["before_fill_fps"] = before.best.fill_fps;
+        state.counters["before_wrapped_fps"] = before.best.wrapped_fps;
+        state.counters["before_resident_MB"] = before.best.resident_mb;
+        state.counters["before_fill_load"] = before.fill_load;
+        state.counters["before_wrapped_load"] = before.wrapped_load;
+    }
+}
+BENCHMARK(BM_HeadlessWorldBusyFrameCost)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/keybinds.h"
 #include "nes/mapper.h"
 #include "runtime/cpu.h"
+#include "runtime/written.h"
 #include "tools/record.h"
 #include "tools/script.h"
 
@@ -182,6 +183,7 @@ int runner_load_rom(const char* path) {
             size_t got = read_all(f, chr_rom, chr_size);
             std::printf("[Runner] CHR ROM: loaded %zu bytes (%d banks)\n", got, chr_banks);
             std::memcpy(g_chr_ram, chr_rom, sizeof g_chr_ram);
+            runtime_mark_chr_written(0, sizeof g_chr_ram);
         } else {
             std::fprintf(stderr, "[Runner] Cannot allocate %zu bytes of CHR ROM; continuing without it\n",
                          chr_size);

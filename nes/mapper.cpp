@@ -13,6 +13,7 @@
 #include "runtime/cpu.h"
 #include "runtime/safe_file.h"
 #include "runtime/shadow_stack.h"
+#include "runtime/written.h"
 
 static_assert(std::endian::native == std::endian::little,
               "MapperState is stored byte for byte as a little-endian record");
@@ -107,7 +108,18 @@ __attribute__((format(printf, 1, 2))) void trace_line(const char* fmt, ...) {
 }
 
 void chr_changed() {
-    if (s_chr_callback) s_chr_callback(g_chr_ram, static_cast<int>(sizeof g_chr_ram), s_chr_callback_ctx);
+    if (!s_chr_callback) return;
+    s_chr_callback(g_chr_ram, static_cast<int>(sizeof g_chr_ram), s_chr_callback_ctx);
+    runtime_mark_chr_written(0, sizeof g_chr_ram);  // the callback may have rewritten any of it
+}
+
+// Pattern memory bytes [dst, dst + size) := CHR ROM bytes from `bank_offset` on. A bank that
+// is already in place is left as it is, so that only real changes are marked as written.
+void load_chr(size_t dst, size_t bank_offset, size_t size) {
+    const uint8_t* src = s_chr + bank_offset;
+    if (std::memcmp(g_chr_ram + dst, src, size) == 0) return;
+    std::memcpy(g_chr_ram + dst, src, size);
+    runtime_mark_chr_written(dst, size);
 }
 
 const uint8_t* prg_page(int bank8) { return s_prg + static_cast<size_t>(bank8) * kPage; }
@@ -160,9 +172,7 @@ void mmc3_write_prg_reg(int index, uint8_t value) {
 
 void mmc3_apply_chr() {
     if (!has_chr()) return;
-    auto copy = [](size_t dst, int bank1k, size_t size) {
-        std::memcpy(g_chr_ram + dst, s_chr + static_cast<size_t>(bank1k) * 0x400, size);
-    };
+    auto copy = [](size_t dst, int bank1k, size_t size) { load_chr(dst, static_cast<size_t>(bank1k) * 0x400, size); };
     const int b0 = s_chr1k_of_reg[s_mmc3_regs[0] & 0xFE];
     const int b1 = s_chr1k_of_reg[s_mmc3_regs[1] & 0xFE];
     int b[4];
@@ -255,12 +265,10 @@ void mmc1_apply_chr() {
     if (!has_chr()) return;
     if (s_mmc1_control & 0x10) {
         const int n4 = s_chr8 * 2;
-        std::memcpy(g_chr_ram, s_chr + static_cast<size_t>(wrap(s_mmc1_chr0, n4)) * 0x1000, 0x1000);
-        std::memcpy(g_chr_ram + 0x1000, s_chr + static_cast<size_t>(wrap(s_mmc1_chr1, n4)) * 0x1000,
-                    0x1000);
+        load_chr(0, static_cast<size_t>(wrap(s_mmc1_chr0, n4)) * 0x1000, 0x1000);
+        load_chr(0x1000, static_cast<size_t>(wrap(s_mmc1_chr1, n4)) * 0x1000, 0x1000);
     } else {
-        std::memcpy(g_chr_ram, s_chr + static_cast<size_t>(wrap(s_mmc1_chr0 >> 1, s_chr8)) * kChrBank,
-                    kChrBank);
+        load_chr(0, static_cast<size_t>(wrap(s_mmc1_chr0 >> 1, s_chr8)) * kChrBank, kChrBank);
     }
     chr_changed();
 }
@@ -317,7 +325,7 @@ void gxrom_write(uint8_t value) {
     const int c = value & 3;
     if (c != s_gxrom_chr_bank && has_chr()) {
         s_gxrom_chr_bank = c;
-        std::memcpy(g_chr_ram, s_chr + static_cast<size_t>(wrap(c, s_chr8)) * kChrBank, kChrBank);
+        load_chr(0, static_cast<size_t>(wrap(c, s_chr8)) * kChrBank, kChrBank);
         if (tracing()) trace_line("GXROM_CHR,bank=%d,F=%llu\n", c, frame());
         chr_changed();
     }
@@ -405,7 +413,7 @@ void mapper_init_chr(const uint8_t* chr, int chr_banks_8k) {
                     s_chr8);
         break;
     case 66:
-        std::memcpy(g_chr_ram, s_chr, kChrBank);
+        load_chr(0, 0, kChrBank);
         std::printf("[Mapper] CHR ROM: %d x 8KB banks (GxROM), initial bank 0 loaded\n", s_chr8);
         chr_changed();
         break;

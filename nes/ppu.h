@@ -150,3 +150,5 @@ using RasterIrqHandler = void (*)();
 void ppu_set_irq_handler(RasterIrqHandler fn);
 // Split hold-off and last split line back to their start values (0, 240); for tests.
 void ppu_render_reset_split_state();
+// Drops the picture left unseen, if any (the framebuffer keeps what it holds); for tests.
+void ppu_render_forget_unseen();

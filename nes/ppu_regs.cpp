@@ -9,6 +9,7 @@
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/shadow_stack.h"
+#include "runtime/written.h"
 
 uint8_t g_ppuctrl, g_ppumask, g_oamaddr, g_ppustatus;
 uint8_t g_ppuscroll_x, g_ppuscroll_y;
@@ -165,12 +166,16 @@ void write_data(uint8_t value) {
         int idx = ppu_pal_index(a);
         if (idx == 0) palette_trap(value);
         g_ppu_pal[idx] = value;
+        runtime_mark_written(kWrittenPal);
     } else if (a >= 0x2000) {
-        g_ppu_nt[ppu_nt_offset(a, mapper_get_mirroring())] = value;
+        const int offset = ppu_nt_offset(a, mapper_get_mirroring());
+        g_ppu_nt[offset] = value;
+        runtime_mark_nt_written(static_cast<size_t>(offset));
     } else if (!g_chr_is_rom) {
         chr_write_trap(a, value);
         if (chr_override_active()) chr_override_on_chr_write(a, value);
         g_chr_ram[a] = value;
+        runtime_mark_chr_written(a, 1);
     }
     advance_ppuaddr();
 }

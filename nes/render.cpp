@@ -7,6 +7,8 @@
 // the tile numbers and attributes of a tile row are fetched once for its lines, and each
 // tile is decoded four pixels at a time through a colour table built from the palette.
 // Sprites follow, 63 down to 0, with the sprite-0 hit taken from the finished picture.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,6 +19,7 @@
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/written.h"
 
 const uint32_t g_nes_palette[64] = {
     0xFF545454, 0xFF001E74, 0xFF081090, 0xFF300088, 0xFF440064, 0xFF5C0030, 0xFF540400, 0xFF3C1800,
@@ -101,7 +104,7 @@ uint32_t s_quad[4][256 * 4];
 uint8_t s_quad_pal[16];
 bool s_quad_valid = false;
 
-void build_quad_table(const uint8_t* pal = g_ppu_pal) {
+void build_quad_table(const uint8_t* pal) {
     std::memcpy(s_quad_pal, pal, 16);
     s_quad_valid = true;
     for (int a = 0; a < 4; ++a) {
@@ -147,6 +150,26 @@ int take_split_line() {
     return split;
 }
 
+// The PPU memories a line or the sprites are drawn from, in the blocks the pictures kept
+// for later save them in: the four name tables, pattern memory in 1 KB blocks, the palette.
+struct PpuBlocks {
+    const uint8_t* nt[4];
+    const uint8_t* chr[8];
+    const uint8_t* pal;
+};
+
+PpuBlocks live_blocks() {
+    PpuBlocks b;
+    for (int k = 0; k < 4; ++k) b.nt[k] = g_ppu_nt + k * 1024;
+    for (int k = 0; k < 8; ++k) b.chr[k] = g_chr_ram + k * 1024;
+    b.pal = g_ppu_pal;
+    return b;
+}
+
+// The two pattern bytes of a tile row (or sprite row) at pattern address a: both lie in
+// the 16 bytes of one tile, so in one block.
+inline const uint8_t* pattern_at(const PpuBlocks& m, int a) { return m.chr[a >> 10] + (a & 0x3FF); }
+
 // The nametable side of one tile row: for each of the 33 tiles from coarse X on, the
 // offset of its pattern (tile number x 16) and the colour table of its attribute.
 struct RowFetch {
@@ -155,33 +178,19 @@ struct RowFetch {
     const uint8_t* pages[2];
     uint16_t pattern_off[33];
     const uint32_t* quad[33];
-    uint8_t group[33];  // the attribute palette of each tile: quad[t] is s_quad[group[t]]
 };
 
-// What one background line of a picture nobody looks at would have drawn: the two pattern
-// bytes and the attribute palette of its 33 tiles, fine X, the left-column clip and the
-// background palette in force. Enough to draw the line later exactly as it would have been.
-struct LineRecord {
-    uint8_t lo[33], hi[33], group[33];
-    uint8_t fx;
-    uint8_t clip_left;
-    uint8_t pal[16];
+// Where one background line takes its pixels from: with the memories in force at that
+// line, enough to draw it at any later time exactly as render_background would have.
+struct LineSource {
+    uint16_t x0;        // X of its first pixel in the two-page plane: PPUCTRL bit 0 x 256 + scroll X
+    uint8_t row, fine;  // tile row, and line within it
+    uint8_t pages;      // name table of the left (bits 0-1) and of the right (bits 2-3) page
+    uint8_t chr_high;   // background patterns from $1000
+    uint8_t clip_left;  // the leftmost 8 pixels show the backdrop
+    uint8_t view;       // the saved memories it reads (kDrawnLine: already in the framebuffer)
 };
-
-// The last picture whose pixels were left out, kept until a picture is needed.
-struct UnseenPicture {
-    bool pending = false;
-    bool background = false;
-    bool sprites = false;
-    uint32_t backdrop = 0;
-    LineRecord lines[240];
-    // The sprite inputs at the end of that frame.
-    uint8_t ctrl = 0, mask = 0;
-    uint8_t oam[256] = {};
-    uint8_t pal[32] = {};
-    uint8_t chr[8192] = {};
-};
-UnseenPicture s_unseen;
+constexpr uint8_t kDrawnLine = 0xFF;
 
 void fetch_row(RowFetch& f, const uint8_t* const pages[2], int row, int xa) {
     f.valid = true;
@@ -198,49 +207,208 @@ void fetch_row(RowFetch& f, const uint8_t* const pages[2], int row, int xa) {
         const int col = (X >> 3) & 31;
         f.pattern_off[t] = static_cast<uint16_t>(nt[row_off + col] * 16);
         const int shift = (attr_row_shift | ((X >> 4) & 1)) * 2;
-        f.group[t] = static_cast<uint8_t>((nt[attr_row_off + (col >> 2)] >> shift) & 3);
-        f.quad[t] = s_quad[f.group[t]];
+        f.quad[t] = s_quad[(nt[attr_row_off + (col >> 2)] >> shift) & 3];
     }
 }
 
-// Eight pixels of tile t of the fetched row, pattern row at `pattern`.
-inline void decode_tile(const uint8_t* pattern, const RowFetch& f, int t, uint32_t* out) {
-    const uint8_t* p = pattern + f.pattern_off[t];
+// Eight pixels of tile t of the fetched row; `base` is the pattern table plus the fine Y.
+inline void decode_tile(const PpuBlocks& m, int base, const RowFetch& f, int t, uint32_t* out) {
+    const uint8_t* p = pattern_at(m, base + f.pattern_off[t]);
     const unsigned bits = s_interleave[p[0]] | (s_interleave[p[8]] << 1);
     const uint32_t* q = f.quad[t];
     std::memcpy(out, q + (bits & 0xFF) * 4, 4 * sizeof(uint32_t));
     std::memcpy(out + 4, q + (bits >> 8) * 4, 4 * sizeof(uint32_t));
 }
 
-// One line from its record, as render_background would have drawn it.
-void draw_recorded_line(const LineRecord& r, uint32_t* dst, uint32_t backdrop) {
-    if (!s_quad_valid || std::memcmp(s_quad_pal, r.pal, 16) != 0) build_quad_table(r.pal);
-    auto tile = [&r](int t, uint32_t* out) {
-        const unsigned bits = s_interleave[r.lo[t]] | (s_interleave[r.hi[t]] << 1);
-        const uint32_t* q = s_quad[r.group[t]];
-        std::memcpy(out, q + (bits & 0xFF) * 4, 4 * sizeof(uint32_t));
-        std::memcpy(out + 4, q + (bits >> 8) * 4, 4 * sizeof(uint32_t));
-    };
-    const int fx = r.fx;
+// One background line into dst. `fetch` keeps the tile row between the lines that share it.
+void draw_line(const LineSource& l, const PpuBlocks& m, RowFetch& fetch, uint32_t* dst, uint32_t backdrop) {
+    // Colours of the background palette; rebuilt only when it changed.
+    if (!s_quad_valid || std::memcmp(s_quad_pal, m.pal, 16) != 0) build_quad_table(m.pal);
+    const uint8_t* pages[2] = {m.nt[l.pages & 3], m.nt[(l.pages >> 2) & 3]};
+    const int fx = l.x0 & 7;
+    const int xa = l.x0 - fx;
+    // Tile numbers and attribute colours of the 33 tiles of this row, shared by its eight
+    // lines; fetched again when the row, the pages or coarse X change.
+    if (!fetch.valid || fetch.row != l.row || fetch.xa != xa || fetch.pages[0] != pages[0] ||
+        fetch.pages[1] != pages[1])
+        fetch_row(fetch, pages, l.row, xa);
+
+    const int base = (l.chr_high ? 0x1000 : 0) + l.fine;
+    // 33 tiles cover the 256 pixels from the fine-X offset on: the first and the last
+    // (partial) tiles go through a small buffer, the 31 between straight to the line.
     uint32_t edge[2][8];
-    tile(0, edge[0]);
-    for (int t = 1; t < 32; ++t) tile(t, dst + (t * 8 - fx));
-    tile(32, edge[1]);
+    decode_tile(m, base, fetch, 0, edge[0]);
+    for (int t = 1; t < 32; ++t) decode_tile(m, base, fetch, t, dst + (t * 8 - fx));
+    decode_tile(m, base, fetch, 32, edge[1]);
     std::memcpy(dst, edge[0] + fx, (8 - fx) * sizeof(uint32_t));
     if (fx) std::memcpy(dst + 256 - fx, edge[1], fx * sizeof(uint32_t));
-    if (r.clip_left)
+    if (l.clip_left)
         for (int k = 0; k < 8; ++k) dst[k] = backdrop;
 }
 
+// Copies of the PPU memories saved for pictures drawn later, by block: the four name
+// tables, the eight 1 KB blocks of pattern memory and the palette. The current copy of
+// each block follows the live memory at each sync, taking only the blocks written since
+// the last one (runtime/written.h); a picture's lines name the copies in force when they
+// were taken, which stay until the picture goes.
+constexpr int kViewBlocks = 13;
+constexpr int kViewPal = 12;
+constexpr int kSavedCopies = 48;
+constexpr uint8_t kNoCopy = 0xFF;
+
+struct View {
+    uint8_t copy[kViewBlocks];
+};
+
+uint8_t s_saved[kSavedCopies][1024];
+uint8_t s_saved_refs[kSavedCopies];  // the current view and the pictures' views naming each copy
+View s_current = {{kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy, kNoCopy,
+                   kNoCopy, kNoCopy, kNoCopy}};
+uint32_t s_current_stale = (1u << kViewBlocks) - 1;  // blocks whose copy may differ from the memory
+
+const uint8_t* live_view_block(int k) {
+    if (k < 4) return g_ppu_nt + k * 1024;
+    if (k < kViewPal) return g_chr_ram + (k - 4) * 1024;
+    return g_ppu_pal;
+}
+size_t view_block_bytes(int k) { return k == kViewPal ? sizeof g_ppu_pal : 1024; }
+int view_block_mark(int k) {
+    if (k < 4) return kWrittenNt + k;
+    if (k < kViewPal) return kWrittenChr + (k - 4);
+    return kWrittenPal;
+}
+constexpr uint32_t kViewMarks = ((1u << 4) - 1) << kWrittenNt | ((1u << 8) - 1) << kWrittenChr | 1u << kWrittenPal;
+
+// Whether a block of the PPU memories was written since the last sync.
+bool view_written() { return ((g_written_marks >> 32) & kViewMarks) != 0 || s_current_stale != 0; }
+
+// Brings the current view up to the live memories; false when it ran out of copies
+// (the blocks still to do stay stale).
+bool sync_current_view() {
+    const uint32_t marks = runtime_take_written(kWrittenForPicture);
+    for (int k = 0; k < kViewBlocks; ++k)
+        if ((marks >> view_block_mark(k)) & 1) s_current_stale |= 1u << k;
+#ifndef NDEBUG
+    for (int k = 0; k < kViewBlocks; ++k) {
+        if ((s_current_stale >> k) & 1) continue;
+        if (std::memcmp(s_saved[s_current.copy[k]], live_view_block(k), view_block_bytes(k)) != 0) {
+            std::fprintf(stderr, "[debug] renderer: PPU memory block %d was written without a write mark\n", k);
+            std::abort();
+        }
+    }
+#endif
+    for (int k = 0; k < kViewBlocks; ++k) {
+        if (!((s_current_stale >> k) & 1)) continue;
+        const uint8_t* src = live_view_block(k);
+        const size_t n = view_block_bytes(k);
+        const uint8_t c = s_current.copy[k];
+        if (c != kNoCopy && std::memcmp(s_saved[c], src, n) == 0) {
+            s_current_stale &= ~(1u << k);
+            continue;
+        }
+        if (c != kNoCopy && s_saved_refs[c] == 1) {  // named by no picture: overwritten in place
+            std::memcpy(s_saved[c], src, n);
+            s_current_stale &= ~(1u << k);
+            continue;
+        }
+        int fresh = 0;
+        while (fresh < kSavedCopies && s_saved_refs[fresh] != 0) ++fresh;
+        if (fresh == kSavedCopies) return false;
+        std::memcpy(s_saved[fresh], src, n);
+        s_saved_refs[fresh] = 1;
+        if (c != kNoCopy) s_saved_refs[c] -= 1;
+        s_current.copy[k] = static_cast<uint8_t>(fresh);
+        s_current_stale &= ~(1u << k);
+    }
+    return true;
+}
+
+PpuBlocks blocks_of(const View& v) {
+    PpuBlocks b;
+    for (int k = 0; k < 4; ++k) b.nt[k] = s_saved[v.copy[k]];
+    for (int k = 0; k < 8; ++k) b.chr[k] = s_saved[v.copy[4 + k]];
+    b.pal = s_saved[v.copy[kViewPal]];
+    return b;
+}
+
+// The last picture whose pixels were left out, kept until a picture is needed. Lines drawn
+// into the framebuffer already (when the saved copies ran short) are marked kDrawnLine.
+constexpr int kPictureViews = 8;
+struct UnseenPicture {
+    bool pending = false;
+    bool background = false;
+    bool sprites = false;
+    uint32_t backdrop = 0;
+    int line_count = 0;
+    LineSource lines[240];
+    View views[kPictureViews];
+    int view_count = 0;
+    // The sprite inputs at the end of that frame (the memories are the last view's).
+    uint8_t ctrl = 0, mask = 0;
+    uint8_t oam[256] = {};
+};
+UnseenPicture s_unseen;
+
+void release_views(UnseenPicture& u) {
+    for (int v = 0; v < u.view_count; ++v)
+        for (uint8_t c : u.views[v].copy) s_saved_refs[c] -= 1;
+    u.view_count = 0;
+}
+
+void drop_unseen_picture() {
+    s_unseen.pending = false;
+    s_unseen.line_count = 0;
+    release_views(s_unseen);
+}
+
+// Draws the recorded lines of the picture that are not drawn yet.
+void draw_recorded_lines(UnseenPicture& u, uint32_t* fb, int stride) {
+    RowFetch fetch{};
+    fetch.valid = false;
+    int view = -1;
+    PpuBlocks m{};
+    for (int i = 0; i < u.line_count; ++i) {
+        LineSource& l = u.lines[i];
+        if (l.view == kDrawnLine) continue;
+        if (l.view != view) {
+            view = l.view;
+            m = blocks_of(u.views[view]);
+            fetch.valid = false;
+        }
+        draw_line(l, m, fetch, fb + i * stride, u.backdrop);
+        l.view = kDrawnLine;
+    }
+}
+
+// The view the picture's next lines read: the current one, synced. When the saved copies
+// run short, the lines so far are drawn into the framebuffer and their views let go.
+int take_view(UnseenPicture& u, uint32_t* fb, int stride) {
+    if (!view_written() && u.view_count > 0) return u.view_count - 1;
+    bool synced = sync_current_view();
+    if (synced && u.view_count > 0 && std::memcmp(&u.views[u.view_count - 1], &s_current, sizeof s_current) == 0)
+        return u.view_count - 1;
+    if (!synced || u.view_count == kPictureViews) {
+        draw_recorded_lines(u, fb, stride);
+        release_views(u);
+        if (!synced && !sync_current_view()) std::abort();  // cannot happen: only the current view holds copies now
+    }
+    View& v = u.views[u.view_count];
+    v = s_current;
+    for (uint8_t c : v.copy) s_saved_refs[c] += 1;
+    return u.view_count++;
+}
+
 // The background, with the counter clocked and the raster handler run per line. With
-// `lines`, each line's record is written there in place of its pixels.
-void render_background(uint32_t* fb, int stride, uint32_t backdrop, LineRecord* lines = nullptr) {
+// `picture`, each line's source is kept there in place of its pixels.
+void render_background(uint32_t* fb, int stride, uint32_t backdrop, UnseenPicture* picture = nullptr) {
     runtime_set_ppuaddr(static_cast<uint16_t>(runtime_get_ppu_t() & 0x3FFF));
     if (runtime_scroll_from_t_valid()) runtime_sync_scroll_from_t();
     runtime_record_frame_start_scroll();
 
     const int split = take_split_line();
     const int m = mapper_get_mirroring();
+    const PpuBlocks live = live_blocks();
+    int view = picture ? take_view(*picture, fb, stride) : 0;
 
     // Vertical state kept across lines.
     bool prev_hud = false;
@@ -255,6 +423,10 @@ void render_background(uint32_t* fb, int stride, uint32_t backdrop, LineRecord* 
         if (mapper_clock_scanline() != 0 && g_disable_render_irq == 0) {
             raise_raster_irq(i);
             fetch.valid = false;  // the handler may have written the nametables
+            if (picture) {
+                picture->line_count = i;
+                view = take_view(*picture, fb, stride);
+            }
         }
 
         // Scroll source: the HUD copies above the split line.
@@ -311,52 +483,26 @@ void render_background(uint32_t* fb, int stride, uint32_t backdrop, LineRecord* 
             g_render_post_irq_phys_nt = page;
         }
 
-        // Colours of the background palette; rebuilt only when a handler changed it.
-        if (!s_quad_valid || std::memcmp(s_quad_pal, g_ppu_pal, 16) != 0) build_quad_table();
-
-        const int x0 = ((ctrl & 1) << 8) + sx;
-        const int fx = x0 & 7;
-        const int xa = x0 - fx;
-        const uint8_t* pages[2];
+        // The name table of each 256-pixel page of the plane under the mirroring.
+        int left, right;
         if (m < 2) {
-            pages[0] = pages[1] = g_ppu_nt + m * 1024;
+            left = right = m;
         } else if (m == 2) {
-            pages[0] = g_ppu_nt;
-            pages[1] = g_ppu_nt + 1024;
+            left = 0;
+            right = 1;
         } else {
-            pages[0] = pages[1] = g_ppu_nt + page * 1024;
+            left = right = page;
         }
-        // Tile numbers and attribute colours of the 33 tiles of this row, shared by its
-        // eight lines; fetched again when the row, the pages or coarse X change.
-        if (!fetch.valid || fetch.row != row || fetch.xa != xa || fetch.pages[0] != pages[0] ||
-            fetch.pages[1] != pages[1])
-            fetch_row(fetch, pages, row, xa);
-
-        const uint8_t* pattern = g_chr_ram + chr_base + fine;
-        if (lines) {
-            LineRecord& r = lines[i];
-            for (int t = 0; t < 33; ++t) {
-                const uint8_t* p = pattern + fetch.pattern_off[t];
-                r.lo[t] = p[0];
-                r.hi[t] = p[8];
-            }
-            std::memcpy(r.group, fetch.group, sizeof r.group);
-            r.fx = static_cast<uint8_t>(fx);
-            r.clip_left = !(g_ppumask & kPpuMaskBackgroundLeft);
-            std::memcpy(r.pal, s_quad_pal, sizeof r.pal);
-        } else {
-            uint32_t* dst = fb + i * stride;
-            // 33 tiles cover the 256 pixels from the fine-X offset on: the first and the last
-            // (partial) tiles go through a small buffer, the 31 between straight to the line.
-            uint32_t edge[2][8];
-            decode_tile(pattern, fetch, 0, edge[0]);
-            for (int t = 1; t < 32; ++t) decode_tile(pattern, fetch, t, dst + (t * 8 - fx));
-            decode_tile(pattern, fetch, 32, edge[1]);
-            std::memcpy(dst, edge[0] + fx, (8 - fx) * sizeof(uint32_t));
-            if (fx) std::memcpy(dst + 256 - fx, edge[1], fx * sizeof(uint32_t));
-            if (!(g_ppumask & kPpuMaskBackgroundLeft))
-                for (int k = 0; k < 8; ++k) dst[k] = backdrop;
-        }
+        LineSource drawn;  // written in place: a copy of bytes just stored stalls
+        LineSource& l = picture ? picture->lines[i] : drawn;
+        l.x0 = static_cast<uint16_t>(((ctrl & 1) << 8) + sx);
+        l.row = static_cast<uint8_t>(row);
+        l.fine = static_cast<uint8_t>(fine);
+        l.pages = static_cast<uint8_t>(left | right << 2);
+        l.chr_high = chr_base != 0;
+        l.clip_left = !(g_ppumask & kPpuMaskBackgroundLeft);
+        l.view = static_cast<uint8_t>(view);
+        if (!picture) draw_line(l, live, fetch, fb + i * stride, backdrop);
 
         // Advance to the next line.
         if (attr_mode) {
@@ -375,6 +521,7 @@ void render_background(uint32_t* fb, int stride, uint32_t backdrop, LineRecord* 
             j += 1;
         }
     }
+    if (picture) picture->line_count = 240;
 }
 
 // Pattern-table address of row `r` (0 to h-1) of a sprite, with the flips and 8 x 16 rules.
@@ -435,18 +582,20 @@ inline void blend_sprite_row(uint32_t* out, uint64_t bits, const uint32_t colour
 #endif
 }
 
-// What the sprites are drawn from.
+// What the sprites are drawn from (the palette and pattern memory in `mem`).
 struct SpriteInputs {
     uint8_t ctrl, mask;
     const uint8_t* oam;
-    const uint8_t* pal;
-    const uint8_t* chr;
+    PpuBlocks mem;
 };
 
-SpriteInputs live_sprite_inputs() { return {g_ppuctrl, g_ppumask, g_ppu_oam, g_ppu_pal, g_chr_ram}; }
+SpriteInputs live_sprite_inputs() { return {g_ppuctrl, g_ppumask, g_ppu_oam, live_blocks()}; }
 
-// The 64 sprites, sprite 0 last (on top), with the sprite-0 hit when `hit` is set.
-void render_sprites(uint32_t* fb, int stride, uint32_t backdrop, const SpriteInputs& in, bool hit = true) {
+// The 64 sprites, sprite 0 last (on top), with the sprite-0 hit when `hit` is set, over the
+// picture lines first_line to first_line + line_count - 1, held from `rows` on.
+void render_sprites(uint32_t* rows, int stride, uint32_t backdrop, const SpriteInputs& in, bool hit = true,
+                    int first_line = 0, int line_count = 240) {
+    const uint8_t* pal = in.mem.pal;
     const uint8_t ctrl = in.ctrl;
     const uint8_t mask = in.mask;
     const int h = (ctrl & kPpuCtrlSprite16) ? 16 : 8;
@@ -461,8 +610,7 @@ void render_sprites(uint32_t* fb, int stride, uint32_t backdrop, const SpriteInp
         const uint8_t attr = in.oam[4 * n + 2];
         const int x = in.oam[4 * n + 3];
         const int base = 0x10 | ((attr & 3) << 2);
-        const uint32_t colours[4] = {0, colour_of(in.pal[base | 1]), colour_of(in.pal[base | 2]),
-                                     colour_of(in.pal[base | 3])};
+        const uint32_t colours[4] = {0, colour_of(pal[base | 1]), colour_of(pal[base | 2]), colour_of(pal[base | 3])};
         const uint64_t* spread = (attr & kOamFlipH) ? s_spread.flipped : s_spread.normal;
         const uint32_t front = (attr & kOamBehind) ? 0u : ~0u;  // all ones: in front of the background
         const int cols = x + 8 <= 256 ? 8 : 256 - x;
@@ -472,11 +620,12 @@ void render_sprites(uint32_t* fb, int stride, uint32_t backdrop, const SpriteInp
 
         for (int r = 0; r < h; ++r) {
             const int line = y + 1 + r;
-            if (line >= 240) break;
-            const uint8_t* p = in.chr + sprite_row_address(tile, attr, r, h, ctrl);
+            if (line >= 240 || line >= first_line + line_count) break;
+            if (line < first_line) continue;
+            const uint8_t* p = pattern_at(in.mem, sprite_row_address(tile, attr, r, h, ctrl));
             const uint64_t bits = spread[p[0]] | (spread[p[8]] << 1);
             if (bits == 0) continue;
-            uint32_t* row = fb + line * stride;
+            uint32_t* row = rows + (line - first_line) * stride;
             if (check_hit) {
                 // Against the picture under sprite 0, before its own pixels are drawn.
                 for (int c = first; c < cols; ++c) {
@@ -504,6 +653,8 @@ void ppu_render_reset_split_state() {
     s_last_valid_split_y = 240;
 }
 
+void ppu_render_forget_unseen() { drop_unseen_picture(); }
+
 namespace {
 void fill_backdrop(uint32_t* framebuffer, int stride, uint32_t backdrop) {
     for (int i = 0; i < 240; ++i) {
@@ -515,19 +666,20 @@ void fill_backdrop(uint32_t* framebuffer, int stride, uint32_t backdrop) {
 // Draws the picture whose pixels were left out, so that the framebuffer holds what the
 // full renders would have left there.
 void draw_unseen_picture(uint32_t* framebuffer) {
-    if (!s_unseen.pending) return;
-    s_unseen.pending = false;
+    UnseenPicture& u = s_unseen;
+    if (!u.pending) return;
     const int stride = g_render_width;
-    if (s_unseen.background) {
-        for (int i = 0; i < 240; ++i) draw_recorded_line(s_unseen.lines[i], framebuffer + i * stride, s_unseen.backdrop);
-    } else {
-        fill_backdrop(framebuffer, stride, s_unseen.backdrop);
+    if (u.background) draw_recorded_lines(u, framebuffer, stride);
+    else fill_backdrop(framebuffer, stride, u.backdrop);
+    if (u.sprites) {
+        const SpriteInputs in{u.ctrl, u.mask, u.oam, blocks_of(u.views[u.view_count - 1])};
+        render_sprites(framebuffer, stride, u.backdrop, in, false);
     }
-    if (s_unseen.sprites) {
-        const SpriteInputs in{s_unseen.ctrl, s_unseen.mask, s_unseen.oam, s_unseen.pal, s_unseen.chr};
-        render_sprites(framebuffer, stride, s_unseen.backdrop, in, false);
-    }
+    drop_unseen_picture();
 }
+
+// The lines under sprite 0 of the picture left unseen, for its hit test.
+uint32_t s_hit_rows[16 * 256];
 }  // namespace
 
 void ppu_render_frame(uint32_t* framebuffer) {
@@ -537,7 +689,7 @@ void ppu_render_frame(uint32_t* framebuffer) {
         draw_unseen_picture(framebuffer);
         return;
     }
-    s_unseen.pending = false;  // every pixel is drawn anew
+    drop_unseen_picture();  // every pixel is drawn anew
 
     const int stride = g_render_width;
     const uint32_t backdrop = colour_of(g_ppu_pal[0]);
@@ -559,25 +711,43 @@ void ppu_render_frame_unseen(uint32_t* framebuffer) {
     const int stride = g_render_width;
     const uint32_t backdrop = colour_of(g_ppu_pal[0]);
     UnseenPicture& u = s_unseen;
+    drop_unseen_picture();
     u.pending = true;
     u.backdrop = backdrop;
     u.background = (g_ppumask & kPpuMaskBackground) != 0;
     u.sprites = (g_ppumask & kPpuMaskSprites) != 0;
-    if (u.background) render_background(framebuffer, stride, backdrop, u.lines);
+    if (u.background) render_background(framebuffer, stride, backdrop, &u);
     if (!u.sprites) return;
+    if (!u.background) take_view(u, framebuffer, stride);
     u.ctrl = g_ppuctrl;
     u.mask = g_ppumask;
     std::memcpy(u.oam, g_ppu_oam, sizeof u.oam);
-    std::memcpy(u.pal, g_ppu_pal, sizeof u.pal);
-    std::memcpy(u.chr, g_chr_ram, sizeof u.chr);
-    // The sprite-0 hit needs the picture under sprite 0: its lines are drawn (background,
-    // then every sprite in order), the rest of the framebuffer is left as it is.
+    // The sprite-0 hit needs the picture under sprite 0: its lines are drawn aside
+    // (background, then every sprite in order).
     const uint8_t y0 = g_ppu_oam[0];
     if ((g_ppumask & kLayers) != kLayers || y0 >= 239) return;
     const int h = (g_ppuctrl & kPpuCtrlSprite16) ? 16 : 8;
-    for (int line = y0 + 1; line < 240 && line <= y0 + h; ++line)
-        draw_recorded_line(u.lines[line], framebuffer + line * stride, backdrop);
-    render_sprites(framebuffer, stride, backdrop, live_sprite_inputs());
+    const int first = y0 + 1;
+    const int count = first + h <= 240 ? h : 240 - first;
+    RowFetch fetch{};
+    fetch.valid = false;
+    int view = -1;
+    PpuBlocks m{};
+    for (int k = 0; k < count; ++k) {
+        const LineSource& l = u.lines[first + k];
+        uint32_t* dst = s_hit_rows + k * 256;
+        if (l.view == kDrawnLine) {  // drawn into the framebuffer already
+            std::memcpy(dst, framebuffer + (first + k) * stride, 256 * sizeof(uint32_t));
+            continue;
+        }
+        if (l.view != view) {
+            view = l.view;
+            m = blocks_of(u.views[view]);
+            fetch.valid = false;
+        }
+        draw_line(l, m, fetch, dst, backdrop);
+    }
+    render_sprites(s_hit_rows, 256, backdrop, live_sprite_inputs(), true, first, count);
 }
 
 int ppu_predict_spr0_hit_scanline() {

@@ -5,6 +5,7 @@
 #include "nes/apu.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
+#include "runtime/written.h"
 
 // Controller ports.
 namespace {
@@ -87,6 +88,7 @@ void nes_write_io(uint16_t addr, uint8_t value) {
     if (addr < 0x6000) return;
     if (addr < 0x8000) {
         g_sram[addr & 0x1FFF] = value;
+        runtime_mark_sram_written(addr & 0x1FFF);
         return;
     }
     mapper_write(addr, value);

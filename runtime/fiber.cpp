@@ -14,9 +14,113 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+// Host context switches. On x86-64 a switch saves the callee-saved registers and the
+// floating-point control words on the stack it leaves and takes the other stack's: unlike
+// swapcontext, it makes no system call for the signal mask, which nothing here changes.
+// Elsewhere, and for fibers started while the plain switch is asked for (tests compare the
+// two), contexts are ucontexts switched by swapcontext.
+#if defined(__x86_64__)
+#define BRIVANTIS_DIRECT_SWITCH 1
+extern "C" void brivantis_switch_stack(void** save_sp, void* load_sp);
+extern "C" void brivantis_fiber_trampoline();
+asm(R"(
+    .text
+    .globl brivantis_switch_stack
+    .hidden brivantis_switch_stack
+    .type brivantis_switch_stack, @function
+brivantis_switch_stack:
+    .cfi_startproc
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .cfi_endproc
+    .size brivantis_switch_stack, .-brivantis_switch_stack
+
+    .globl brivantis_fiber_trampoline
+    .hidden brivantis_fiber_trampoline
+    .type brivantis_fiber_trampoline, @function
+brivantis_fiber_trampoline:
+    .cfi_startproc
+    .cfi_undefined rip
+    callq *%rbx
+    ud2
+    .cfi_endproc
+    .size brivantis_fiber_trampoline, .-brivantis_fiber_trampoline
+)");
+#endif
+
 namespace {
-ucontext_t s_coroutine_ctx[4];
-ucontext_t sched_ctx;
+// A host context: a saved stack pointer for the direct switch, or a ucontext.
+struct HostContext {
+    ucontext_t uc;
+    void* sp = nullptr;
+    bool direct = false;  // switched by brivantis_switch_stack
+};
+HostContext s_coroutine_ctx[4];
+HostContext sched_ctx;
+bool s_plain_switch = false;
+
+// From `from` to `to`, between the scheduler side and `fiber`, by the fiber's kind of switch.
+void host_switch(HostContext& from, HostContext& to, const HostContext& fiber) {
+#if defined(BRIVANTIS_DIRECT_SWITCH)
+    if (fiber.direct) {
+        brivantis_switch_stack(&from.sp, to.sp);
+        return;
+    }
+#endif
+    swapcontext(&from.uc, &to.uc);
+}
+
+// A context that starts `entry` on the stack [stack, stack + size).
+void make_context(HostContext& c, uint8_t* stack, size_t size, void (*entry)()) {
+#if defined(BRIVANTIS_DIRECT_SWITCH)
+    if (!s_plain_switch) {
+        // What brivantis_switch_stack pops on its way in: the control words (MXCSR and the
+        // x87 word as the host has them), r15 to r12, rbx (the entry, which the trampoline
+        // calls), rbp, and the trampoline as the return address; the trampoline's call
+        // then finds the stack 16-byte aligned, as a call must.
+        auto top = reinterpret_cast<uintptr_t>(stack + size) & ~uintptr_t{15};
+        auto* frame = reinterpret_cast<uint64_t*>(top) - 10;
+        uint32_t mxcsr = 0;
+        uint16_t fpu_cw = 0;
+        asm volatile("stmxcsr %0" : "=m"(mxcsr));
+        asm volatile("fnstcw %0" : "=m"(fpu_cw));
+        frame[0] = mxcsr | static_cast<uint64_t>(fpu_cw) << 32;
+        for (int k = 1; k <= 4; ++k) frame[k] = 0;  // r15-r12
+        frame[5] = reinterpret_cast<uint64_t>(entry);  // rbx
+        frame[6] = 0;                                  // rbp
+        frame[7] = reinterpret_cast<uint64_t>(&brivantis_fiber_trampoline);
+        frame[8] = frame[9] = 0;
+        c.sp = frame;
+        c.direct = true;
+        return;
+    }
+#endif
+    c.direct = false;
+    getcontext(&c.uc);
+    c.uc.uc_stack.ss_sp = stack;
+    c.uc.uc_stack.ss_size = size;
+    c.uc.uc_link = nullptr;
+    makecontext(&c.uc, entry, 0);
+}
 uint8_t* fiber_stack[4];
 int32_t fiber_live[4];
 int32_t fiber_channel = -1;
@@ -86,10 +190,10 @@ void switch_to_fiber(int ch) {
 #if defined(BRIVANTIS_ASAN)
     void* fake = nullptr;
     __sanitizer_start_switch_fiber(&fake, fiber_stack[ch], kFiberStackSize);
-    swapcontext(&sched_ctx, &s_coroutine_ctx[ch]);
+    host_switch(sched_ctx, s_coroutine_ctx[ch], s_coroutine_ctx[ch]);
     __sanitizer_finish_switch_fiber(fake, &s_host_stack_bottom, &s_host_stack_size);
 #else
-    swapcontext(&sched_ctx, &s_coroutine_ctx[ch]);
+    host_switch(sched_ctx, s_coroutine_ctx[ch], s_coroutine_ctx[ch]);
 #endif
 }
 
@@ -99,11 +203,11 @@ void switch_to_scheduler(int ch, bool leaving) {
     void* fake = nullptr;
     __sanitizer_start_switch_fiber(leaving ? nullptr : &fake, s_host_stack_bottom,
                                    s_host_stack_size);
-    swapcontext(&s_coroutine_ctx[ch], &sched_ctx);
+    host_switch(s_coroutine_ctx[ch], sched_ctx, s_coroutine_ctx[ch]);
     __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
 #else
     (void)leaving;
-    swapcontext(&s_coroutine_ctx[ch], &sched_ctx);
+    host_switch(s_coroutine_ctx[ch], sched_ctx, s_coroutine_ctx[ch]);
 #endif
 }
 
@@ -180,11 +284,7 @@ void coroutine_start(int ch, uint16_t addr) {
     }
     fiber_painted[ch] = measure_stacks;
     if (measure_stacks) std::memset(fiber_stack[ch], kStackPaint, kFiberStackSize);
-    getcontext(&s_coroutine_ctx[ch]);
-    s_coroutine_ctx[ch].uc_stack.ss_sp = fiber_stack[ch];
-    s_coroutine_ctx[ch].uc_stack.ss_size = kFiberStackSize;
-    s_coroutine_ctx[ch].uc_link = nullptr;
-    makecontext(&s_coroutine_ctx[ch], coroutine_entry, 0);
+    make_context(s_coroutine_ctx[ch], fiber_stack[ch], kFiberStackSize, coroutine_entry);
     fiber_live[ch] = 1;
 
     finished_channel = -1;
@@ -312,3 +412,4 @@ void coroutine_get_sched_trace(int* count, int* head) {
 const SchedTraceEntry* coroutine_get_sched_trace_buf() { return sched_trace; }
 int coroutine_restart_requested() { return restart_requested; }
 void coroutine_set_channel(int ch) { fiber_channel = ch; }
+void coroutine_set_plain_switch(int on) { s_plain_switch = on != 0; }

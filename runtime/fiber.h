@@ -48,3 +48,6 @@ void coroutine_get_sched_trace(int* count, int* head);
 const SchedTraceEntry* coroutine_get_sched_trace_buf();
 int coroutine_restart_requested();
 void coroutine_set_channel(int channel);
+// Fibers started from now on switch through swapcontext (the portable switch, saving the
+// signal mask) instead of the direct one; for tests that compare the two.
+void coroutine_set_plain_switch(int on);

@@ -6,6 +6,7 @@
 #include "runtime/cpu.h"
 #include "runtime/policy.h"
 #include "runtime/safe_file.h"
+#include "runtime/written.h"
 
 Cpu6502 g_cpu;
 uint8_t g_ram[2048];
@@ -15,6 +16,8 @@ uint8_t g_ppu_nt[4096];
 uint8_t g_ppu_oam[256];
 uint8_t g_ppu_pal[32];
 uint8_t g_chr_is_rom = 0;
+// Every block counts as written until each reader has taken its first look.
+uint64_t g_written_marks = ~uint64_t{0};
 
 uint8_t g_controller1_buttons = 0;
 uint8_t g_controller2_buttons = 0;
@@ -39,6 +42,7 @@ void runtime_init() {
     std::memset(g_ppu_oam, 0, sizeof g_ppu_oam);
     std::memset(g_ppu_pal, 0, sizeof g_ppu_pal);
     std::memset(g_ppu_nt, 0, sizeof g_ppu_nt);
+    runtime_mark_all_written();
     g_cpu.S = 0xFD;
     g_cpu.I = 1;
     apu_init();

@@ -16,6 +16,7 @@
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
 #include "runtime/safe_file.h"
+#include "runtime/written.h"
 #include "tools/chr_codec.h"
 
 namespace {
@@ -313,7 +314,10 @@ void flush_capture() {
         if (o.crc != 0 && o.crc != crc) continue;
         int n = o.data_length;
         if (s_xfer_start + n > 0x2000) n = 0x2000 - s_xfer_start;
-        if (n > 0) std::memcpy(g_chr_ram + s_xfer_start, o.data, static_cast<size_t>(n));
+        if (n > 0) {
+            std::memcpy(g_chr_ram + s_xfer_start, o.data, static_cast<size_t>(n));
+            runtime_mark_chr_written(s_xfer_start, static_cast<size_t>(n));
+        }
         break;
     }
     s_xfer_length = 0;

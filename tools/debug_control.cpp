@@ -11,6 +11,7 @@
 #include "host/game_hooks.h"
 #include "host/png_writer.h"
 #include "runtime/cpu.h"
+#include "runtime/written.h"
 #include "tools/debug_server.h"
 
 namespace {
@@ -35,7 +36,10 @@ void cmd_write_ram(int id, const char* line) {
     }
     const uint8_t byte = static_cast<uint8_t>(val);
     if (addr >= 0 && addr < 0x2000) g_ram[addr & 0x7FF] = byte;
-    else if (addr >= 0x6000 && addr < 0x8000) g_sram[addr - 0x6000] = byte;
+    else if (addr >= 0x6000 && addr < 0x8000) {
+        g_sram[addr - 0x6000] = byte;
+        runtime_mark_sram_written(static_cast<size_t>(addr - 0x6000));
+    }
     // Anything else is not memory the tools may poke: answered ok, nothing written.
     send_ok(id);
 }

@@ -17,6 +17,7 @@
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/fiber.h"
+#include "runtime/written.h"
 #include "tools/debug_server.h"
 #include "tools/frame_history.h"
 
@@ -332,6 +333,7 @@ void cmd_restore_frame(int id, const char* line) {
     std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
     std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
     std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
+    runtime_mark_all_written();
     g_frame_count = f;
     s_restored = 1;
     // The tasks go on from the restored stacks, not in the running program's fibers.

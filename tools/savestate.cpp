@@ -12,6 +12,7 @@
 
 #include "nes/ppu.h"
 #include "runtime/fiber.h"
+#include "runtime/written.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void restore(const SaveStateRecord& r) {
     std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
     std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
     std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
+    runtime_mark_all_written();
     g_ppuctrl = r.ppuctrl;
     g_ppumask = r.ppumask;
     g_ppustatus = r.ppustatus;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/cpu.h"
+#include "runtime/written.h"
 #include "tools/savestate.h"
 
 namespace {
@@ -323,6 +324,7 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             break;
         case kScriptWriteSram8:
             g_sram[c.first] = c.second;
+            runtime_mark_sram_written(static_cast<size_t>(c.first));
             std::printf("[Script] WRITE_SRAM8 $%04X=%02X\n", 0x6000 + c.first, c.second);
             break;
         case kScriptDumpRam:

@@ -4,6 +4,7 @@
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
+#include "runtime/written.h"
 #include "tools/verify.h"
 
 void nes_snapshot_capture(NesSnapshot* s) {
@@ -32,6 +33,7 @@ void nes_snapshot_restore(const NesSnapshot* s) {
     std::memcpy(g_ppu_oam, s->oam, sizeof s->oam);
     std::memcpy(g_ppu_pal, s->pal, sizeof s->pal);
     std::memcpy(g_ppu_nt, s->nt, sizeof s->nt);
+    runtime_mark_all_written();
     g_ppuctrl = s->ppuctrl;
     g_ppumask = s->ppumask;
     g_ppustatus = s->ppustatus;

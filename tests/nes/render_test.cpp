@@ -11,6 +11,7 @@
 #include "runtime/bus.h"
 #include "runtime/cpu.h"
 #include "runtime/kit.h"
+#include "runtime/written.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -764,14 +765,20 @@ TEST_F(RenderTest, OamDebugViewTakesThePatternTableFromPpuctrl) {
 namespace {
 
 // A raster handler that changes what the following lines fetch: scroll, a palette entry,
-// pattern bytes, the left-column clip and the split copies.
+// pattern bytes, the left-column clip and the split copies. Its writes into the memories
+// are marked as the PPU's data port marks its own.
 uint32_t s_handler_seed;
 void stir_in_handler() {
     Lcg r{s_handler_seed++};
     nes_write(0x2005, r.next());
     nes_write(0x2005, static_cast<uint8_t>(r.next() % 240));
     g_ppu_pal[1 + r.next() % 15] = r.next() & 0x3F;
-    for (int i = 0; i < 64; ++i) g_chr_ram[r.next() * 32 % 0x2000 + i % 16] = r.next();
+    runtime_mark_written(kWrittenPal);
+    for (int i = 0; i < 64; ++i) {
+        const int a = r.next() * 32 % 0x2000 + i % 16;
+        g_chr_ram[a] = r.next();
+        runtime_mark_chr_written(static_cast<size_t>(a), 1);
+    }
     g_ppumask ^= 0x02;
 }
 
@@ -823,6 +830,7 @@ TEST_F(RenderTest, FramesLeftUnseenKeepTheirEffectsAndLaterPicturesAreExact) {
             arm_mmc3_irq(static_cast<uint8_t>(r.next() % 200));  // the counter reloads at the first line
             if (r.next() & 1) nes_write(0xE000, 0);              // ... and interrupts or not
             g_ppustatus = 0;
+            runtime_mark_all_written();  // the name tables, patterns and palette set above
 
             const bool read = f % 5 == 4 || f % 17 == 0;
             if (read || !skip_unread) ppu_render_frame(fb.data());

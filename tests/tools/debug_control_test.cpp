@@ -95,6 +95,17 @@ TEST_F(DebugControlTest, WriteRamRoundTripsThroughTheMirrors) {
     expect_error(request(R"({"cmd":"write_ram","id":4,"addr":"10"})"), 4, "missing val");
 }
 
+// A poke of SRAM is in the next frame's record, and the record before it keeps the old byte.
+TEST_F(DebugControlTest, SramPokeReachesTheNextRecordOnly) {
+    EXPECT_EQ(request(R"({"cmd":"write_ram","id":5,"addr":"0x6123","val":"0x11"})"), ojson::parse(R"({"id":5,"ok":true})"));
+    g_frame_count = 500;
+    run_frame();  // frame 500
+    EXPECT_EQ(request(R"({"cmd":"write_ram","id":6,"addr":"0x6123","val":"0x22"})"), ojson::parse(R"({"id":6,"ok":true})"));
+    run_frame();  // frame 501
+    EXPECT_EQ(request(R"({"cmd":"read_frame_ram","id":7,"frame":500,"addr":"0x6123"})")["hex"], "11");
+    EXPECT_EQ(request(R"({"cmd":"read_frame_ram","id":8,"frame":501,"addr":"0x6123"})")["hex"], "22");
+}
+
 TEST_F(DebugControlTest, PressGivesItsButtonsForFramesMinusOneFromTheNextFrame) {
     struct Case {
         std::string args;

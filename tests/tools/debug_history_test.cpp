@@ -14,6 +14,7 @@
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/shadow_stack.h"
+#include "runtime/written.h"
 #include "tests/support/harness.h"
 #include "tests/tools/loopback_client.h"
 #include "tools/debug_server.h"
@@ -301,6 +302,8 @@ TEST_F(DebugHistoryTest, FrameDiffBetweenTwoFrames) {
     g_ram[0x10] ^= 0xFF;
     g_ppu_nt[5] ^= 0x01;
     g_ppu_pal[3] ^= 0x02;
+    runtime_mark_nt_written(5);
+    runtime_mark_written(kWrittenPal);
     g_ppu_oam[7] ^= 0x04;
     g_frame_count = 2;
     debug_server_record_frame();
@@ -342,6 +345,8 @@ TEST_F(DebugHistoryTest, MemoryDiffRegions) {
     g_ram[0x20] ^= 0x55;
     g_ppu_nt[0x400] ^= 0x01;
     g_ppu_pal[0x1F] ^= 0x01;
+    runtime_mark_nt_written(0x400);
+    runtime_mark_written(kWrittenPal);
     g_ppu_oam[0] ^= 0x01;
     struct Case {
         const char* region;  // null: no region key
@@ -380,7 +385,7 @@ TEST_F(DebugHistoryTest, RestoreFrameRewindsTheMachine) {
     g_cpu = {0x42, 0x43, 0x44, 0xE0, 0x00, 0, 1, 0, 1, 1, 0};
     g_ppuctrl = 0x88;
     g_ppu_pal[4] = 0x21;
-    g_sram[10] = 0x99;
+    nes_write(0x600A, 0x99);
     record(50, 7);
     const std::vector<uint8_t> chr_then(g_chr_ram, g_chr_ram + 8192);
 
@@ -389,7 +394,7 @@ TEST_F(DebugHistoryTest, RestoreFrameRewindsTheMachine) {
     g_cpu = {0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0};
     g_ppuctrl = 0x00;
     g_ppu_pal[4] = 0x0F;
-    g_sram[10] = 0;
+    nes_write(0x600A, 0);
     for (int i = 0; i < 2048; ++i) g_ram[i] = 0;
     record(60, 9);
 
@@ -481,6 +486,7 @@ TEST_F(DebugHistoryTest, ReadFrameRamCoversTheRecordAddressSpace) {
     for (int i = 0; i < 8192; ++i) g_sram[i] = static_cast<uint8_t>(i * 11);
     for (int i = 0; i < 256; ++i) g_ppu_oam[i] = static_cast<uint8_t>(255 - i);
     for (int i = 0; i < 8192; ++i) g_chr_ram[i] = static_cast<uint8_t>(i * 13 + 1);
+    runtime_mark_all_written();
     record(20, 5);
     const FrameRecord r = held(20);
     struct Case {

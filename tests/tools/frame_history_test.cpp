@@ -23,6 +23,7 @@
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/shadow_stack.h"
+#include "runtime/written.h"
 #include "tests/support/harness.h"
 #include "tools/debug_server.h"
 
@@ -81,6 +82,7 @@ TEST_F(FrameHistoryTest, RecordHoldsTheMachineStateOfTheFrame) {
     for (int i = 0; i < 4096; ++i) g_ppu_nt[i] = static_cast<uint8_t>(i * 11);
     for (int i = 0; i < 32; ++i) g_ppu_pal[i] = static_cast<uint8_t>(i + 0x20);
     for (int i = 0; i < 256; ++i) g_ppu_oam[i] = static_cast<uint8_t>(255 - i);
+    runtime_mark_all_written();
     trelk_stack_push("func_C8D0_with_a_name_longer_than_thirty_one");
 
     debug_server_record_frame();
@@ -233,6 +235,7 @@ TEST_F(FrameHistoryTest, EveryHeldRecordReadsAsAPlainFullCopyOfItsFrame) {
     fill(g_chr_ram, 8192, cv);
     fill(g_ppu_nt, 4096, 0);
     fill(g_ppu_pal, 32, 0);
+    runtime_mark_all_written();
     for (int k = 0; k < kFrames; ++k) {
         g_cpu.A = static_cast<uint8_t>(k);
         g_cpu.X = static_cast<uint8_t>(k >> 8);
@@ -240,11 +243,26 @@ TEST_F(FrameHistoryTest, EveryHeldRecordReadsAsAPlainFullCopyOfItsFrame) {
         g_controller1_buttons = static_cast<uint8_t>(k * 5);
         g_ram[static_cast<size_t>(k) % 2048] ^= static_cast<uint8_t>(k | 1);
         g_ppu_oam[static_cast<size_t>(k) % 256] += 1;
-        if (k % 37 == 0) g_ppu_nt[static_cast<size_t>(k * 11) % 4096] ^= 0x5A;
+        // Writes to SRAM, pattern memory and the name tables are marked, as the bus, the PPU
+        // and the mapper mark theirs; now and then a block is marked whose bytes stay.
+        if (k % 37 == 0) {
+            g_ppu_nt[static_cast<size_t>(k * 11) % 4096] ^= 0x5A;
+            runtime_mark_nt_written(static_cast<size_t>(k * 11) % 4096);
+        }
         if (k % 113 == 0) g_ppu_pal[static_cast<size_t>(k) % 32] += 1;
-        if (k % 501 == 0) fill(g_sram, 8192, ++sv);
-        if (k % 97 == 0) fill(g_chr_ram, 8192, cv = (cv == 1 ? 2 : 1));
-        if (k == 20000 || k == 20001) g_chr_ram[8191] ^= 0xFF;  // one byte, for one frame
+        if (k % 501 == 0) {
+            fill(g_sram, 8192, ++sv);
+            runtime_mark_written(kWrittenSram, 8);
+        }
+        if (k % 97 == 0) {
+            fill(g_chr_ram, 8192, cv = (cv == 1 ? 2 : 1));
+            runtime_mark_chr_written(0, 8192);
+        }
+        if (k == 20000 || k == 20001) {
+            g_chr_ram[8191] ^= 0xFF;  // one byte, for one frame
+            runtime_mark_chr_written(8191, 1);
+        }
+        if (k % 89 == 0) runtime_mark_written(kWrittenSram + k % 8);  // written with the same bytes
         if (k % 1000 == 999) {
             const uint32_t word = 0xAB000000u + static_cast<uint32_t>(k);
             debug_server_set_verify_result(0, 1, &word, 1);
@@ -283,6 +301,7 @@ TEST_F(FrameHistoryTest, EveryHeldRecordReadsAsAPlainFullCopyOfItsFrame) {
     std::memset(g_sram, 0, 8192);
     std::memset(g_chr_ram, 0, 8192);
     std::memset(g_ppu_nt, 0, 4096);
+    runtime_mark_all_written();
 }
 
 TEST_F(FrameHistoryTest, PendingVerifyResultGoesIntoTheNextRecordOnly) {

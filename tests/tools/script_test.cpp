@@ -6,14 +6,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "runtime/cpu.h"
+#include "runtime/written.h"
 #include "tests/support/capture.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_dir.h"
+#include "tools/frame_history.h"
 
 namespace fs = std::filesystem;
 
@@ -285,6 +288,26 @@ TEST_F(ScriptTest, AssertReportsWithoutChangingTheExitStatus) {
     EXPECT_EQ(o.out, "[Script] ASSERT OK: $020==07 \n[Script] Script complete at frame 3\n");
     EXPECT_EQ(o.err, "[Script] ASSERT FAIL: $020 expected 08 got 07 lives after the boss\n");
     EXPECT_EQ(script_check_exit(), 0);
+}
+
+// A script's SRAM write is in the frame history's next record.
+TEST_F(ScriptTest, SramWriteReachesTheNextRecord) {
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(frame_history_allocate(), 1);
+    testing::internal::GetCapturedStderr();
+    load_script(dir, "WRITE_SRAM8 0123 5A\n");
+    g_sram[0x123] = 0;
+    runtime_mark_sram_written(0x123);
+    g_frame_count = 700;
+    debug_server_record_frame();
+    capture([] { run_frame(701); });
+    debug_server_record_frame();
+    auto record = std::make_unique<FrameRecord>();
+    ASSERT_TRUE(frame_history_read(700, record.get()));
+    EXPECT_EQ(record->sram[0x123], 0);
+    ASSERT_TRUE(frame_history_read(701, record.get()));
+    EXPECT_EQ(record->sram[0x123], 0x5A);
+    g_frame_count = 0;
 }
 
 TEST_F(ScriptTest, WritesAndDumpsPrintTheirLines) {
