@@ -2,21 +2,25 @@
 # Builds the fuzz targets with clang in build-fuzz/, writes their seed corpora and runs each
 # target on its corpus. FUZZ_RUNS (default 20000) executions per target, or FUZZ_TIME
 # seconds each when set; extra arguments go to every target (e.g. -jobs=4).
+# FUZZ_BUILD_DIR names another build directory; with FUZZ_PREBUILT=1 the targets already
+# built there are run as they are (scripts/test.sh builds them with the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTIS_FUZZ=ON \
-  -DBRIVANTIS_TESTS=OFF -DBRIVANTIS_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_seeds fuzz_ines fuzz_savestate fuzz_script \
-  fuzz_keybinds fuzz_debug_request fuzz_chr_manifest
+targets=(ines savestate script keybinds debug_request chr_manifest)
+if [ "${FUZZ_PREBUILT:-0}" != 1 ]; then
+  CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTIS_FUZZ=ON \
+    -DBRIVANTIS_TESTS=OFF -DBRIVANTIS_BENCH=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target fuzz_seeds "${targets[@]/#/fuzz_}"
+fi
 corpus=$build/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/fuzz/fuzz_seeds" "$corpus/seeds" >/dev/null
 limit=(-runs="${FUZZ_RUNS:-20000}")
 if [ -n "${FUZZ_TIME:-}" ]; then limit=(-max_total_time="$FUZZ_TIME"); fi
-for t in ines savestate script keybinds debug_request chr_manifest; do
+for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t"
   echo "== fuzz_$t"
   # The targets run in a scratch directory: nothing they might write lands in the tree.
