@@ -12,6 +12,7 @@ scripts/deps.sh
 cmake -S . -B build-test -DCMAKE_CXX_COMPILER=clang++ -DBRIVANTIS_SANITIZE=ON -DBRIVANTIS_WERROR=ON \
   -DBRIVANTIS_TEST_SHARDS=ON -DBRIVANTIS_BENCH=OFF -DBRIVANTIS_FUZZ=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
-FUZZ_BUILD_DIR=$PWD/build-test FUZZ_PREBUILT=1 FUZZ_TIME=${FUZZ_TIME:-10} fuzz/run.sh
+# Each fuzz target runs its 10 seconds; as many side by side as there are cores.
+FUZZ_BUILD_DIR=$PWD/build-test FUZZ_PREBUILT=1 FUZZ_PARALLEL=$(nproc) FUZZ_TIME=${FUZZ_TIME:-10} fuzz/run.sh
 export SDL_AUDIODRIVER=dummy
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-test --output-on-failure -j"$(nproc)"
