@@ -1,6 +1,8 @@
-# Included from the top-level list before any target exists when BRIVANTIS_FUZZ is on:
-# checks that the compiler can build libFuzzer targets (clang) and, if so, instruments
-# everything for coverage with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Included from the top-level list when BRIVANTIS_FUZZ is on: checks that the compiler can
+# build libFuzzer targets (clang) and, if so, defines brivantis_fuzz_flags, the coverage,
+# AddressSanitizer and UndefinedBehaviorSanitizer flags of the fuzz targets and of the code
+# they fuzz. Only those targets take them, so the fuzz targets can share a build with the
+# tests (scripts/test.sh) as well as have one of their own (fuzz/run.sh).
 include(CheckCXXSourceCompiles)
 set(CMAKE_REQUIRED_FLAGS "-fsanitize=fuzzer")
 set(CMAKE_REQUIRED_LINK_OPTIONS "-fsanitize=fuzzer")
@@ -12,10 +14,11 @@ check_cxx_source_compiles(
 unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(BRIVANTIS_HAVE_LIBFUZZER)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-  add_compile_definitions(BRIVANTIS_ASAN=1 BRIVANTIS_FUZZING=1)
+  add_library(brivantis_fuzz_flags INTERFACE)
+  target_compile_options(brivantis_fuzz_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(brivantis_fuzz_flags INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(brivantis_fuzz_flags INTERFACE BRIVANTIS_ASAN=1 BRIVANTIS_FUZZING=1)
 else()
   message(STATUS "libFuzzer not available with ${CMAKE_CXX_COMPILER_ID}: fuzz targets skipped "
                  "(configure a separate build with CXX=clang++)")

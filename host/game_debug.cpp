@@ -4,7 +4,9 @@
 // names are also built-in server commands; asked first, these answers are the ones sent.
 //
 // Most replies are one line. The trace commands send a list over several lines: the
-// header, each entry and each separating comma on a line of its own, then "]}".
+// header, each entry and each separating comma on a line of its own, then "]}". The sender
+// ends every line with its newline, so no text here carries one: a client reading one line
+// at a time never meets an empty line.
 // Routine names and paths are escaped before they go into a reply.
 #include "host/game_debug.h"
 
@@ -55,7 +57,7 @@ void send_list(const char* header, int count, Entry send_entry) {
         if (i) debug_server_send_line(",");
         send_entry(i);
     }
-    debug_server_send_line("]}\n");
+    debug_server_send_line("]}");
 }
 
 void ring_header(char* buf, size_t size, int id, int count) {
@@ -73,7 +75,7 @@ void dispatch_miss_last(int id) {
     std::memcpy(c1, g_miss_last_stack2, sizeof g_miss_last_stack2);
     debug_server_send_fmt(
         "{\"id\":%d,\"count\":%u,\"addr\":\"$%04X\",\"bank\":%d,\"frame\":%llu,\"caller\":\"%s\","
-        "\"caller_parent\":\"%s\",\"sp\":\"$%02X\",\"stack\":\"%s\"}\n",
+        "\"caller_parent\":\"%s\",\"sp\":\"$%02X\",\"stack\":\"%s\"}",
         id, g_miss_count_any, g_miss_last_addr, static_cast<int>(g_miss_last_bank),
         static_cast<unsigned long long>(g_miss_last_frame), name_text(c0, caller, sizeof caller),
         name_text(c1, parent, sizeof parent), g_miss_last_sp, stack);
@@ -82,7 +84,7 @@ void dispatch_miss_last(int id) {
 void brv_state(int id) {
     debug_server_send_fmt(
         "{\"id\":%d,\"game_mode\":%d,\"sub_mode\":%d,\"stage\":%d,\"weapon\":%d,\"lives\":%d,\"prg_r6\":%d,"
-        "\"prg_r7\":%d,\"nmi_enable\":%d,\"ppumask_shadow\":%d,\"bank_switching\":%d,\"frame\":%llu}\n",
+        "\"prg_r7\":%d,\"nmi_enable\":%d,\"ppumask_shadow\":%d,\"bank_switching\":%d,\"frame\":%llu}",
         id, g_ram[game_mode], g_ram[sub_mode], g_ram[stage], g_ram[weapon], g_ram[lives], g_ram[prg_r6],
         g_ram[prg_r7], g_ram[nmi_enable], g_ram[ppumask_shadow], g_ram[bank_switching],
         static_cast<unsigned long long>(g_frame_count));
@@ -98,7 +100,7 @@ void sched_state(int id) {
                              "%s{\"ch\":%d,\"state\":%d,\"timer\":%d,\"b82\":\"$%02X\",\"b83\":\"$%02X\"}",
                              ch ? "," : "", ch, e[0], e[1], e[2], e[3]);
     }
-    std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), "]}\n");
+    std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), "]}");
     debug_server_send_line(buf);
 }
 
@@ -108,7 +110,7 @@ void sched_stack(int id) {
     for (int a = g_cpu.S + 1, n = 0; a <= 0xFF && n < 32; ++a, ++n)
         len += std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), "%s\"$%02X\"", n ? "," : "",
                              g_ram[0x100 + a]);
-    std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), "]}\n");
+    std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), "]}");
     debug_server_send_line(buf);
 }
 
@@ -123,7 +125,7 @@ void coroutine_info(int id) {
         "{\"id\":%d,\"active\":%d,\"ch0_fiber\":%d,\"ch1_fiber\":%d,\"ch2_fiber\":%d,\"ch3_fiber\":%d,"
         "\"ch0_state\":%d,\"ch0_timer\":%d,\"ch0_sp\":\"$%02X\",\"ch0_b83\":\"$%02X\",\"yields\":%d,"
         "\"resumes\":%d,\"starts\":%d,\"last_yield_sp\":\"$%02X\",\"last_resume_sp\":\"$%02X\","
-        "\"stack_from_sp\":\"%s\"}\n",
+        "\"stack_from_sp\":\"%s\"}",
         id, coroutine_is_active(), coroutine_has_context(0), coroutine_has_context(1), coroutine_has_context(2),
         coroutine_has_context(3), ch0[0], ch0[1], ch0[2], ch0[3], yields, resumes, starts, last_yield_s,
         last_resume_s, stack);
@@ -135,7 +137,7 @@ void mirror_debug(int id) {
     uint64_t frame = 0;
     mapper_get_a000_debug(&writes, &last, &frame);
     debug_server_send_fmt(
-        "{\"id\":%d,\"a000_writes\":%d,\"last_val\":%d,\"last_frame\":%llu,\"current_mirror\":%d}\n", id, writes,
+        "{\"id\":%d,\"a000_writes\":%d,\"last_val\":%d,\"last_frame\":%llu,\"current_mirror\":%d}", id, writes,
         last, static_cast<unsigned long long>(frame), mapper_get_mirroring());
 }
 
@@ -174,7 +176,7 @@ void ppu_t_state(int id) {
     const int coarse_x = t & 0x1F, coarse_y = (t >> 5) & 0x1F, nt = (t >> 10) & 3, fine_y = (t >> 12) & 7;
     debug_server_send_fmt(
         "{\"id\":%d,\"t\":\"0x%04X\",\"fine_x\":%d,\"coarseX\":%d,\"coarseY\":%d,\"nt_sel\":%d,\"fineY\":%d,"
-        "\"eff_scroll_x\":%d,\"eff_scroll_y\":%d,\"ppuaddr\":\"0x%04X\",\"g_scroll_x\":%d,\"g_scroll_y\":%d}\n",
+        "\"eff_scroll_x\":%d,\"eff_scroll_y\":%d,\"ppuaddr\":\"0x%04X\",\"g_scroll_x\":%d,\"g_scroll_y\":%d}",
         id, t, fx, coarse_x, coarse_y, nt, fine_y, (coarse_x << 3) | (fx & 7), (coarse_y << 3) | fine_y,
         g_ppuaddr, g_ppuscroll_x, g_ppuscroll_y);
 }
@@ -187,13 +189,13 @@ void last_sync(int id) {
     runtime_get_frame_start_scroll(&fx, &fy, &ft, &ff);
     debug_server_send_fmt(
         "{\"id\":%d,\"last_sync_x\":%d,\"last_sync_y\":%d,\"last_sync_t\":\"0x%04X\",\"last_sync_f\":%llu,"
-        "\"frame_start_x\":%d,\"frame_start_y\":%d,\"frame_start_t\":\"0x%04X\",\"frame_start_f\":%llu}\n",
+        "\"frame_start_x\":%d,\"frame_start_y\":%d,\"frame_start_t\":\"0x%04X\",\"frame_start_f\":%llu}",
         id, sx, sy, st, static_cast<unsigned long long>(sf), fx, fy, ft, static_cast<unsigned long long>(ff));
 }
 
 void disable_render_irq(int id) {
     g_disable_render_irq = g_disable_render_irq ? 0 : 1;
-    debug_server_send_fmt("{\"id\":%d,\"disabled\":%d}\n", id, g_disable_render_irq);
+    debug_server_send_fmt("{\"id\":%d,\"disabled\":%d}", id, g_disable_render_irq);
 }
 
 void irq_scanlines(int id) {
@@ -241,7 +243,7 @@ void mapper_state(int id) {
     debug_server_send_fmt(
         "{\"id\":%d,\"ok\":true,\"bank\":%d,\"type\":%d,\"mirror\":%d,\"mmc3_bank_sel\":%d,"
         "\"mmc3_regs\":[%d,%d,%d,%d,%d,%d,%d,%d],\"mmc3_irq_latch\":%d,\"mmc3_irq_counter\":%d,"
-        "\"mmc3_irq_reload\":%d,\"mmc3_irq_enabled\":%d}\n",
+        "\"mmc3_irq_reload\":%d,\"mmc3_irq_enabled\":%d}",
         id, g_current_bank, static_cast<int>(m.type), static_cast<int>(m.mirroring), m.mmc3_bank_select,
         m.mmc3_regs[0], m.mmc3_regs[1], m.mmc3_regs[2], m.mmc3_regs[3], m.mmc3_regs[4], m.mmc3_regs[5],
         m.mmc3_regs[6], m.mmc3_regs[7], m.mmc3_irq_latch, m.mmc3_irq_counter, static_cast<int>(m.mmc3_irq_reload),
@@ -265,7 +267,7 @@ void sched_trace(int id) {
 }
 
 void irq_state(int id) {
-    debug_server_send_fmt("{\"id\":%d,\"I_flag\":%d,\"disable_render_irq\":%d,\"vblank_depth\":%d,\"frame\":%llu}\n",
+    debug_server_send_fmt("{\"id\":%d,\"I_flag\":%d,\"disable_render_irq\":%d,\"vblank_depth\":%d,\"frame\":%llu}",
                           id, g_cpu.I, g_disable_render_irq, runtime_get_vblank_depth(),
                           static_cast<unsigned long long>(g_frame_count));
 }
@@ -309,7 +311,7 @@ void screenshot(int id, const char* line) {
         return;
     }
     char esc[sizeof path * 6];
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"path\":\"%s\",\"frame\":%llu}\n", id,
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"path\":\"%s\",\"frame\":%llu}", id,
                           json_escape(path, esc, sizeof esc), static_cast<unsigned long long>(g_frame_count));
 }
 

@@ -75,12 +75,32 @@ void open_debug_windows() {
 // Reads exactly n bytes; a short file leaves the rest of the buffer zero.
 size_t read_all(FILE* f, uint8_t* dst, size_t n) { return std::fread(dst, 1, n, f); }
 
-// Leading decimal digits after an optional sign; anything else gives 0.
-int decimal(const char* text) {
-    long v = std::strtol(text, nullptr, 10);
-    if (v > 2147483647L) return 2147483647;
-    if (v < -2147483647L - 1) return -2147483647 - 1;
-    return static_cast<int>(v);
+// A numeric option's value: decimal digits only, 1 to 2147483647. Anything else (no value,
+// 0, a sign, letters) is reported and refused, so that a mistyped smoke run cannot turn
+// into a windowed one that never ends on a machine without a display.
+bool positive(const char* option, const char* text, const char* what, int* out) {
+    if (!text) {
+        std::fprintf(stderr, "[Runner] %s needs a value: the number of %s\n", option, what);
+        return false;
+    }
+    long long v = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9' && v <= 2147483647LL; ++p) v = v * 10 + (*p - '0');
+    if (p == text || *p != '\0' || v < 1 || v > 2147483647LL) {
+        std::fprintf(stderr, "[Runner] %s needs a positive number of %s (1 to 2147483647), got '%s'\n", option,
+                     what, text);
+        return false;
+    }
+    *out = static_cast<int>(v);
+    return true;
+}
+
+// An option that takes a value but came last.
+bool wants_value(const char* a) {
+    static const char* const kValued[] = {"--script", "--record", "--loadstate", "--smoke-output"};
+    for (const char* o : kValued)
+        if (std::strcmp(a, o) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -95,6 +115,7 @@ void runner_reset_options() {
 
 int runner_parse_options(int argc, char** argv) {
     int ignored = 0;
+    bool failed = false;
     for (int i = 2; i < argc; ++i) {
         const char* a = argv[i];
         bool has_next = i + 1 < argc;
@@ -106,10 +127,11 @@ int runner_parse_options(int argc, char** argv) {
             loadstate_path = argv[++i];
         } else if (std::strcmp(a, "--debug") == 0) {
             debug_mode = 1;
-        } else if (has_next && std::strcmp(a, "--smoke") == 0) {
-            smoke_frames = decimal(argv[++i]);
-        } else if (has_next && std::strcmp(a, "--smoke-interval") == 0) {
-            s_smoke_interval = decimal(argv[++i]);
+        } else if (std::strcmp(a, "--smoke") == 0) {
+            if (!positive(a, has_next ? argv[++i] : nullptr, "frames", &smoke_frames)) failed = true;
+        } else if (std::strcmp(a, "--smoke-interval") == 0) {
+            if (!positive(a, has_next ? argv[++i] : nullptr, "frames between hashes", &s_smoke_interval))
+                failed = true;
         } else if (has_next && std::strcmp(a, "--smoke-output") == 0) {
             smoke_output_path = argv[++i];
         } else {
@@ -118,10 +140,14 @@ int runner_parse_options(int argc, char** argv) {
                 if (value) ++i;
             } else {
                 ++ignored;
+                if (wants_value(a))
+                    std::fprintf(stderr, "[Runner] %s needs a value; ignored\n", a);
+                else
+                    std::fprintf(stderr, "[Runner] Unknown option ignored: %s\n", a);
             }
         }
     }
-    return ignored;
+    return failed ? -1 : ignored;
 }
 
 int runner_load_rom(const char* path) {
@@ -260,7 +286,7 @@ void runner_defer_loadstate(const char* path) {
 }
 
 void kestrin_runner_run(int argc, char** argv) {
-    runner_parse_options(argc, argv);
+    if (runner_parse_options(argc, argv) < 0) std::exit(1);
     if (debug_mode) std::printf("[Debug] OAM debug window enabled\n");
     if (argc < 2 || !runner_load_rom(argv[1])) std::exit(1);
 

@@ -7,7 +7,9 @@
 // the game's reset hook returns.
 void kestrin_runner_run(int argc, char** argv);
 
-// Reads the options from argv[2] on; returns how many arguments nobody took.
+// Reads the options from argv[2] on; returns how many arguments nobody took (each reported
+// on standard error), or -1 after reporting a numeric option whose value is missing or not
+// a positive number (the program then ends with status 1).
 int runner_parse_options(int argc, char** argv);
 // Options back to their start values.
 void runner_reset_options();

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libstb-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev xvfb xauth libgl1-mesa-dri
-          x11-apps xdotool python3 clang libclang-rt-dev)
+          x11-apps xdotool python3 clang libclang-rt-dev lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

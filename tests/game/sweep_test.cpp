@@ -236,10 +236,27 @@ bool row_range(const Listed& l, Range& r) {
     r = Range{a->addr, b->addr, a->bank};
     return true;
 }
+// Every row's range, looked up once per process: a lookup walks the whole registry, and the
+// rows' names keep their addresses while the sweep runs (stand-ins keep the names).
+struct RowRange {
+    const Listed* row;
+    Range range;
+};
+const std::vector<RowRange>& row_ranges() {
+    static const std::vector<RowRange> ranges = [] {
+        std::vector<RowRange> v;
+        for (const Listed& l : kListed) {
+            Range r;
+            if (row_range(l, r)) v.push_back(RowRange{&l, r});
+        }
+        return v;
+    }();
+    return ranges;
+}
 const Listed* listed(const RoutineEntry& e) {
-    for (const Listed& l : kListed) {
-        Range r;
-        if (row_range(l, r) && e.bank == r.bank && e.addr >= r.lo && e.addr <= r.hi) return &l;
+    for (const RowRange& rr : row_ranges()) {
+        const Range& r = rr.range;
+        if (e.bank == r.bank && e.addr >= r.lo && e.addr <= r.hi) return rr.row;
     }
     return nullptr;
 }

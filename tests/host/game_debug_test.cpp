@@ -39,23 +39,21 @@ protected:
         g_disable_render_irq = 0;
     }
 
-    // A reply that ends in a newline of its own: the JSON line, then an empty line.
+    // A one-line reply: exactly one line arrives (an empty line after it would be a second).
     json one(const std::string& request) {
-        auto got = client_.lines(request, 2);
-        if (got.size() != 2) return json();
-        EXPECT_EQ(got[1], "") << request;
+        auto got = client_.lines(request, 1);
+        if (got.size() != 1) return json();
         return LoopbackClient::parse(got[0]);
     }
 
     // A list reply of `entries` entries: header, entries and commas on lines of their own,
-    // "]}" and the empty line. Checks the shape and returns the lines joined and parsed.
+    // then "]}", and nothing after it. Checks the shape and returns the lines joined and parsed.
     json list(const std::string& request, size_t entries, std::vector<std::string>* raw = nullptr) {
-        const size_t want = 1 + (entries ? 2 * entries - 1 : 0) + 2;
+        const size_t want = 1 + (entries ? 2 * entries - 1 : 0) + 1;
         auto got = client_.lines(request, want);
         if (got.size() != want) return json();
         for (size_t i = 0; i + 1 < entries; ++i) EXPECT_EQ(got[2 + 2 * i], ",") << request;
-        EXPECT_EQ(got[want - 2], "]}") << request;
-        EXPECT_EQ(got[want - 1], "") << request;
+        EXPECT_EQ(got[want - 1], "]}") << request;
         std::string joined;
         for (const auto& l : got) joined += l;
         if (raw) *raw = got;
@@ -70,12 +68,11 @@ TEST_F(GameDebugTest, BrvStateReportsTheGameVariables) {
     const uint16_t addrs[] = {0x31, 0x46, 0x22, 0xA0, 0xAE, 0xF4, 0xF5, 0xFF, 0xFE, 0xF6};
     for (int i = 0; i < 10; ++i) g_ram[addrs[i]] = static_cast<uint8_t>(10 + i);
     g_frame_count = 777;
-    auto got = client_.lines(R"({"cmd":"brv_state","id":31})", 2);
-    ASSERT_EQ(got.size(), 2u);
+    auto got = client_.lines(R"({"cmd":"brv_state","id":31})", 1);
+    ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0],
               R"({"id":31,"game_mode":10,"sub_mode":11,"stage":12,"weapon":13,"lives":14,"prg_r6":15,)"
               R"("prg_r7":16,"nmi_enable":17,"ppumask_shadow":18,"bank_switching":19,"frame":777})");
-    EXPECT_EQ(got[1], "");
 }
 
 TEST_F(GameDebugTest, DispatchMissLast) {
@@ -109,8 +106,8 @@ TEST_F(GameDebugTest, SchedulerViews) {
     g_ram[0x1FD] = 0x07;
     g_frame_count = 12;
 
-    auto state = client_.lines(R"({"cmd":"sched_state","id":2})", 2);
-    ASSERT_EQ(state.size(), 2u);
+    auto state = client_.lines(R"({"cmd":"sched_state","id":2})", 1);
+    ASSERT_EQ(state.size(), 1u);
     EXPECT_EQ(state[0],
               R"({"id":2,"frame":12,"sp":"$FD","channels":[{"ch":0,"state":0,"timer":1,"b82":"$FC","b83":"$03"},)"
               R"({"ch":1,"state":4,"timer":5,"b82":"$06","b83":"$07"},{"ch":2,"state":8,"timer":9,"b82":"$0A",)"
@@ -118,7 +115,7 @@ TEST_F(GameDebugTest, SchedulerViews) {
 
     EXPECT_EQ(one(R"({"cmd":"sched_stack","id":2})"), json::parse(R"({"id":2,"sp":"$FD","stack":["$12","$AB"]})"));
     g_cpu.S = 0xFF;
-    EXPECT_EQ(client_.lines("sched_stack", 2).at(0), R"({"id":0,"sp":"$FF","stack":[]})");
+    EXPECT_EQ(client_.lines("sched_stack", 1).at(0), R"({"id":0,"sp":"$FF","stack":[]})");
     g_cpu.S = 0xC0;  // 32 bytes, $01C1-$01E0
     json deep = one("sched_stack");
     ASSERT_EQ(deep["stack"].size(), 32u);
@@ -160,15 +157,15 @@ void sched_trace_in_child(LoopbackClient& client) {
     g_cpu.S = 0xB0;
     coroutine_start(2, 0xC8E0);  // START, then the task's YIELD
     const int count = before + 2 < 64 ? before + 2 : 64;
-    const size_t want = 1 + 2 * static_cast<size_t>(count) - 1 + 2;
+    const size_t want = 1 + 2 * static_cast<size_t>(count) - 1 + 1;
     auto got = client.lines(R"({"cmd":"sched_trace","id":6})", want);
     bool ok = g_task_runs == 1 && got.size() == want;
     if (ok) {
         ok = got[0] == R"({"id":6,"count":)" + std::to_string(count) + R"(,"current_ch":)" +
                            std::to_string(coroutine_get_current_channel()) + R"(,"entries":[)" &&
-             got[want - 5] == R"({"f":41,"evt":"START","ch":2,"addr":"$C8E0","sp":"$B0"})" &&
-             got[want - 4] == "," && got[want - 2] == "]}" && got[want - 1].empty();
-        json y = LoopbackClient::parse(got[want - 3]);
+             got[want - 4] == R"({"f":41,"evt":"START","ch":2,"addr":"$C8E0","sp":"$B0"})" &&
+             got[want - 3] == "," && got[want - 1] == "]}";
+        json y = LoopbackClient::parse(got[want - 2]);
         ok = ok && y.value("evt", "") == "YIELD" && y.value("ch", -1) == 2 && y.value("f", 0) == 41;
     }
     if (!ok)
@@ -379,6 +376,46 @@ TEST_F(GameDebugTest, ScreenshotRefusesPathsOutsideTheScreenshotDirectory) {
     EXPECT_FALSE(std::filesystem::exists("x.png"));
     EXPECT_FALSE(std::filesystem::exists("C:/x.png"));
     EXPECT_TRUE(std::filesystem::is_empty("C:/temp/inner"));
+    std::filesystem::remove_all("C:");
+}
+
+// Every command's reply, read line by line as a client that takes one JSON value per line
+// would: no line is empty, and each one-line reply is one JSON value on one line.
+TEST_F(GameDebugTest, NoReplyLineIsEmpty) {
+    std::filesystem::create_directories("C:/temp");
+    struct Case {
+        const char* request;
+        bool one_line;
+    };
+    const Case cases[] = {
+        {"dispatch_miss_last", true}, {"brv_state", true},   {"sched_state", true},   {"sched_stack", true},
+        {"coroutine_info", true},     {"mirror_debug", true}, {"ppu_t_state", true},   {"last_sync", true},
+        {"disable_render_irq", true}, {"irq_state", true},    {"mapper_state", true},  {"screenshot", true},
+        {"a000_trace", false},        {"bail_trace", false},  {"irq_scanlines", false}, {"scroll_trace", false},
+        {"chr_trace", false},         {"sched_trace", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        client_.send_text(std::string(c.request) + "\nping\n");
+        // The reply, then the ping's answer: everything in between belongs to the reply.
+        std::vector<std::string> got;
+        for (int i = 0; i < 500; ++i) {
+            debug_server_poll();
+            for (std::string& l : client_.take_lines()) got.push_back(std::move(l));
+            if (!got.empty() && got.back().rfind(R"({"id":0,"ok":true,"frame":)", 0) == 0) break;
+            usleep(1000);
+        }
+        ASSERT_GE(got.size(), 2u);
+        got.pop_back();
+        for (const std::string& l : got) EXPECT_FALSE(l.empty());
+        if (c.one_line) {
+            EXPECT_EQ(got.size(), 1u);
+            LoopbackClient::parse(got[0]);
+        } else {
+            EXPECT_EQ(got.back(), "]}");
+        }
+    }
+    g_disable_render_irq = 0;
     std::filesystem::remove_all("C:");
 }
 

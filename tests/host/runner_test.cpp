@@ -34,36 +34,55 @@ struct Argv {
 TEST(RunnerOptions, ValuesAndGameOptions) {
     struct Case {
         std::vector<std::string> args;
-        int ignored;
+        int ignored;  // what the parser returns: arguments nobody took, -1 for a refused value
         int run_mode;
         int smoke;
         int interval;
         const char* script;  // expected script_path, or null
         uint8_t debug;
+        const char* err;  // a piece of what standard error says, or null for nothing
     };
     const Case cases[] = {
-        {{"--smoke", "300", "--smoke-interval", "50"}, 0, 0, 300, 50, nullptr, 0},
-        {{"--smoke", "0"}, 0, 0, 0, 100, nullptr, 0},
-        {{"--smoke", "abc"}, 0, 0, 0, 100, nullptr, 0},
-        {{"--smoke", "-12x"}, 0, 0, -12, 100, nullptr, 0},
+        {{"--smoke", "300", "--smoke-interval", "50"}, 0, 0, 300, 50, nullptr, 0, nullptr},
+        {{"--smoke", "2147483647"}, 0, 0, 2147483647, 100, nullptr, 0, nullptr},
+        // A numeric option's value must be a positive number: anything else is refused.
+        {{"--smoke", "0"}, -1, 0, 0, 100, nullptr, 0, "[Runner] --smoke needs a positive number of frames"},
+        {{"--smoke", "abc"}, -1, 0, 0, 100, nullptr, 0, "got 'abc'"},
+        {{"--smoke", "-12x"}, -1, 0, 0, 100, nullptr, 0, "got '-12x'"},
+        {{"--smoke", "12x"}, -1, 0, 0, 100, nullptr, 0, "got '12x'"},
+        {{"--smoke", "+5"}, -1, 0, 0, 100, nullptr, 0, "got '+5'"},
+        {{"--smoke", "2147483648"}, -1, 0, 0, 100, nullptr, 0, "got '2147483648'"},
+        {{"--smoke", ""}, -1, 0, 0, 100, nullptr, 0, "got ''"},
+        {{"--debug", "--smoke"}, -1, 0, 0, 100, nullptr, 1, "[Runner] --smoke needs a value"},
+        {{"--smoke", "--debug"}, -1, 0, 0, 100, nullptr, 0, "got '--debug'"},
+        {{"--smoke", "5", "--smoke-interval", "0"}, -1, 0, 5, 100, nullptr, 0,
+         "[Runner] --smoke-interval needs a positive number"},
+        {{"--smoke-interval"}, -1, 0, 0, 100, nullptr, 0, "[Runner] --smoke-interval needs a value"},
         // --verify takes the following word as its value: "x" is not looked at again.
-        {{"--verify", "x", "--debug"}, 0, 1, 0, 100, nullptr, 1},
+        {{"--verify", "x", "--debug"}, 0, 1, 0, 100, nullptr, 1, nullptr},
         // A value beginning with '-' is not offered: --debug stays an option.
-        {{"--emulated", "--debug"}, 0, 2, 0, 100, nullptr, 1},
-        // Unknown options and their would-be values are ignored, one by one.
-        {{"--frobnicate", "x"}, 2, 0, 0, 100, nullptr, 0},
+        {{"--emulated", "--debug"}, 0, 2, 0, 100, nullptr, 1, nullptr},
+        // Unknown options and their would-be values are reported and ignored, one by one.
+        {{"--frobnicate", "x"}, 2, 0, 0, 100, nullptr, 0, "[Runner] Unknown option ignored: --frobnicate"},
+        {{"--smoek", "100", "--smoke", "7"}, 2, 0, 7, 100, nullptr, 0, "[Runner] Unknown option ignored: 100"},
         // Without a value --script is offered to the game, which does not take it.
-        {{"--debug", "--script"}, 1, 0, 0, 100, nullptr, 1},
-        {{"--script", "s.txt", "--smoke", "5"}, 0, 0, 5, 100, "s.txt", 0},
+        {{"--debug", "--script"}, 1, 0, 0, 100, nullptr, 1, "[Runner] --script needs a value; ignored"},
+        {{"--script", "s.txt", "--smoke", "5"}, 0, 0, 5, 100, "s.txt", 0, nullptr},
         // An option's value is taken whatever it looks like.
-        {{"--script", "--debug"}, 0, 0, 0, 100, "--debug", 0},
+        {{"--script", "--debug"}, 0, 0, 0, 100, "--debug", 0, nullptr},
     };
     for (const Case& c : cases) {
         runner_reset_options();
         g_run_mode = 0;
         Argv a(c.args);
         std::string what = ::testing::PrintToString(c.args);
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(runner_parse_options(a.argc(), a.argv()), c.ignored) << what;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.err)
+            EXPECT_NE(err.find(c.err), std::string::npos) << what << ": " << err;
+        else
+            EXPECT_EQ(err, "") << what;
         EXPECT_EQ(g_run_mode, c.run_mode) << what;
         EXPECT_EQ(smoke_frames, c.smoke) << what;
         EXPECT_EQ(s_smoke_interval, c.interval) << what;
@@ -77,6 +96,29 @@ TEST(RunnerOptions, ValuesAndGameOptions) {
     }
     runner_reset_options();
     g_run_mode = 0;
+}
+
+// The real program with a numeric option it cannot use ends at once with status 1 and a
+// message, before it loads the ROM or opens a window (no display is offered here, so a
+// window that opened anyway would fail differently or run on until the time limit).
+TEST(RunnerOptions, ProgramRefusesABadNumericValueWithStatus1) {
+    ScratchDir dir("badopt");
+    const std::string cart = CartridgeBuilder().write((dir / "cart.nes").string());
+    const std::vector<std::vector<std::string>> bad = {
+        {cart, "--smoke", "abc"}, {cart, "--smoke", "0"}, {cart, "--smoke"}, {cart, "--smoke-interval", "x", "--smoke", "5"}};
+    for (const auto& args : bad) {
+        const std::string what = ::testing::PrintToString(args);
+        RunResult r = run_program(dir.path(), args, {"DISPLAY=", "SDL_VIDEODRIVER=dummy"}, 20);
+        EXPECT_FALSE(r.timed_out) << what;
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_NE(r.err.find("[Runner] --smoke"), std::string::npos) << what << ": " << r.err;
+        EXPECT_EQ(r.out.find("[Runner] ROM:"), std::string::npos) << what << ": the ROM was loaded";
+    }
+    // A mistyped option name is reported and the run goes on with the rest.
+    RunResult r = run_program(dir.path(), {cart, "--smoek", "100", "--smoke", "3"}, {}, 60);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("[Runner] Unknown option ignored: --smoek"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("[Smoke] Headless mode: running 3 frames"), std::string::npos) << r.out;
 }
 
 TEST(RunnerOptions, PathOptions) {

@@ -184,7 +184,10 @@ TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
     for (const char* name : game_commands) {
         std::vector<std::string> lines = reply_lines(name, ++id);
         std::string text;
-        for (const std::string& l : lines) text += l + "\n";
+        for (const std::string& l : lines) {
+            EXPECT_FALSE(l.empty()) << name << ": an empty line in the reply";
+            text += l + "\n";
+        }
         json j = json::parse(text, nullptr, false);
         EXPECT_FALSE(j.is_discarded()) << name << ": " << text.substr(0, 300);
     }
