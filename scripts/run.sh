@@ -5,13 +5,6 @@
 # With BRIVANTIS_BUILD_DIR set, the program built there is run as it stands (nothing is
 # installed, configured or built).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -n "${BRIVANTIS_BUILD_DIR:-}" ]; then
-  build=$BRIVANTIS_BUILD_DIR
-else
-  build=$root/build
-  "$root/scripts/deps.sh"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTIS_BENCH=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target brivantis
-fi
+source "$(dirname "$0")/build_program.sh"
+prepare_build brivantis
 exec "$build/brivantis" "$@"

@@ -8,15 +8,8 @@
 # With BRIVANTIS_BUILD_DIR set, the build there is used as it stands (nothing is installed,
 # configured or built) and the world goes to its world/ folder.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -n "${BRIVANTIS_BUILD_DIR:-}" ]; then
-  build=$BRIVANTIS_BUILD_DIR
-else
-  build=$root/build
-  "$root/scripts/deps.sh"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTIS_BENCH=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target brivantis world_writer
-fi
+source "$(dirname "$0")/build_program.sh"
+prepare_build brivantis world_writer
 world=$build/world
 mkdir -p "$world"
 echo "[try] Writing the world cartridge and its save states to $world/"

@@ -60,6 +60,15 @@ void backdrop_only_machine() {
     std::memset(g_ppu_oam, 0xFF, sizeof g_ppu_oam);
 }
 
+// A smoke run of `frames` frames hashed every `interval`-th, its report going to `path`, on
+// a backdrop-only machine.
+void start_smoke_run(int frames, int interval, const std::string& path) {
+    smoke_frames = frames;
+    s_smoke_interval = interval;
+    smoke_output_path = path.c_str();
+    backdrop_only_machine();
+}
+
 class FrameCallback : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,10 +138,7 @@ TEST_F(FrameCallback, SmokeRunHashesRenderedFramesAndExitsAfterTheLast) {
     const std::string path = (dir / "r.json").string();
     EXPECT_EXIT(
         {
-            smoke_frames = 3;
-            s_smoke_interval = 2;
-            smoke_output_path = path.c_str();
-            backdrop_only_machine();
+            start_smoke_run(3, 2, path);
             for (int i = 0; i < 10; ++i) {
                 g_ppu_pal[0] = static_cast<uint8_t>(0x21 + i);  // a new backdrop each frame
                 nes_vblank_callback();
@@ -155,10 +161,7 @@ TEST_F(FrameCallback, IntervalZeroHashesFrameZeroOnly) {
     const std::string path = (dir / "r.json").string();
     EXPECT_EXIT(
         {
-            smoke_frames = 4;
-            s_smoke_interval = 0;
-            smoke_output_path = path.c_str();
-            backdrop_only_machine();
+            start_smoke_run(4, 0, path);
             for (int i = 0; i < 10; ++i) nes_vblank_callback();
             std::exit(99);
         },
@@ -188,10 +191,7 @@ TEST_F(FrameCallback, SmokeRunCountsItsOwnFramesFromAnyFrameNumber) {
         const std::string path = (dir / "r.json").string();
         EXPECT_EXIT(
             {
-                smoke_frames = 3;
-                s_smoke_interval = 2;
-                smoke_output_path = path.c_str();
-                backdrop_only_machine();
+                start_smoke_run(3, 2, path);
                 g_frame_count = c.start;
                 for (int i = 0; i < 10; ++i) nes_vblank_callback();
                 std::exit(99);
