@@ -357,6 +357,11 @@ void coroutine_scheduler_setjmp() {
 
 void coroutine_drop_tasks() { drop_pending = 1; }
 
+void coroutine_forget_dropped_tasks() {
+    drop_pending = 0;
+    for (uint8_t& mark : continue_from_stack) mark = 0;
+}
+
 void coroutine_take_dropped_tasks() {
     if (!drop_pending) return;
     drop_pending = 0;

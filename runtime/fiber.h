@@ -24,6 +24,8 @@ void coroutine_yield();
 // 6502 stack holds, through the translated entries at the return sites.
 void coroutine_drop_tasks();
 void coroutine_take_dropped_tasks();
+// A fresh machine: no drop pending, no channel marked to go on from its stack.
+void coroutine_forget_dropped_tasks();
 
 // Whether the tasks of a machine (its 2 KB of RAM) can go on from their saved stacks:
 // every task waits, none was running when the machine was taken. The game's scheduler

@@ -4,6 +4,7 @@
 #include "nes/apu.h"
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
+#include "runtime/fiber.h"
 #include "runtime/policy.h"
 #include "runtime/safe_file.h"
 #include "runtime/written.h"
@@ -53,4 +54,5 @@ void runtime_init() {
         std::fflush(g_ppu_trace_file);
     }
     runtime_read_policies();
+    coroutine_forget_dropped_tasks();  // no load of an earlier machine is carried out on this one
 }

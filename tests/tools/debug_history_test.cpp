@@ -573,4 +573,5 @@ TEST_F(DebugHistoryTest, RestoreOfALagFrameIsRefusedAndNamesTheNearestFrameThatC
     r = req(R"({"cmd":"restore_frame","id":22,"frame":5})");
     EXPECT_EQ(r["nearest"], 3);  // two below, three above: the earlier one
     EXPECT_EQ(req(R"({"cmd":"restore_frame","id":23,"frame":3})")["restored_frame"], 3);
+    EXPECT_EQ(debug_server_take_restored(), 1);  // taken here: the frame callback is not run
 }
