@@ -253,20 +253,16 @@ const ResumeEntry* runtime_resume_at(int index) {
 
 const ResumeEntry* runtime_find_resume(uint16_t addr) {
     if (addr < 0x8000) return nullptr;
-    const int bank8 = mapped_bank8(addr);
-    for (int i = 0; i < s_resume_count; ++i) {
-        const ResumeEntry& e = s_resumes[i];
-        if (e.addr == addr && e.bank8 == bank8) return &e;
-    }
+    auto with_bank = [addr](int bank8) -> const ResumeEntry* {
+        for (int i = 0; i < s_resume_count; ++i)
+            if (s_resumes[i].addr == addr && s_resumes[i].bank8 == bank8) return &s_resumes[i];
+        return nullptr;
+    };
+    if (const ResumeEntry* e = with_bank(mapped_bank8(addr))) return e;
     // Code that runs in the other window but pushes the return addresses its names spell
     // (as its calls are resolved by name, the dispatcher's retry): its bank mapped there.
     if (addr >= 0xC000) return nullptr;
-    const int other = mapped_bank8(static_cast<uint16_t>(addr ^ 0x2000));
-    for (int i = 0; i < s_resume_count; ++i) {
-        const ResumeEntry& e = s_resumes[i];
-        if (e.addr == addr && e.bank8 == other) return &e;
-    }
-    return nullptr;
+    return with_bank(mapped_bank8(static_cast<uint16_t>(addr ^ 0x2000)));
 }
 
 int kit_run_resume(uint16_t addr) {

@@ -59,21 +59,19 @@ constexpr bool every_label_in_a_segment(const LabelAt (&labels)[NL], const std::
     return true;
 }
 
-// Enters the segment that holds the label of `selector`; an unknown selector is a miss.
-template <std::size_t kMax>
-inline void enter_segment(const std::array<SegmentEntry, kMax>& index, int selector) {
+// Enters the segment that holds the label of `selector`; an unknown selector is a miss. A
+// resume selector ($8000 and above, the address itself) enters the segment whose code holds
+// that address.
+template <std::size_t kMax, std::size_t NS>
+inline void enter_segment(const std::array<SegmentEntry, kMax>& index, const CodeSegment (&segs)[NS], int selector) {
+    if (selector >= kResumeSelector) {
+        const auto at = static_cast<uint16_t>(selector);
+        for (const CodeSegment& seg : segs)
+            if (at >= seg.first && at <= seg.last) return seg.code(at);
+        return segment_miss(at);
+    }
     if (selector < 0 || selector >= static_cast<int>(kMax)) return segment_miss(static_cast<uint16_t>(selector));
     const SegmentEntry& e = index[static_cast<std::size_t>(selector)];
     if (!e.found) return segment_miss(static_cast<uint16_t>(selector));
     e.code(e.at);
-}
-
-// Enters a segmented body at a resume address (a selector of $8000 and above): the segment
-// whose code holds the address runs from there.
-template <std::size_t NS>
-inline void enter_segment_at(const CodeSegment (&segs)[NS], int selector) {
-    const auto at = static_cast<uint16_t>(selector);
-    for (const CodeSegment& seg : segs)
-        if (at >= seg.first && at <= seg.last) return seg.code(at);
-    segment_miss(at);
 }

@@ -210,11 +210,6 @@ def resume_sites(root):
             continue
         codes = {c.group(1) for c in SEGMENT_CODE_RE.finditer(text)}
         bodies = [b.group(1) for b in SEGMENT_BODY_RE.finditer(text) if b.group(2) in codes]
-        for c in SEGMENT_CODE_RE.finditer(text):
-            code = text[c.start():cl.match_brace(text, text.index("{", c.end()))]
-            if "enter_segment(" in code and "enter_segment_at(" not in code:
-                problems.append((info["rel"], text.count("\n", 0, c.start()) + 1,
-                                 f"{c.group(1)}: resume selectors are not sent to enter_segment_at"))
         for row in SEGMENT_ROW_RE.finditer(m.group(1)):
             segment_body[row.group(1)] = bodies[0] if bodies else None
     for key, (info, lay) in sorted(g.nodes.items()):

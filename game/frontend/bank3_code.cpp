@@ -97,10 +97,7 @@ constexpr std::array<SegmentEntry, kMaxSelector> kEntryOfSelector = segment_inde
 static_assert(every_label_in_a_segment(kA020_b1Labels, kEntryOfSelector), "a label of func_A020_b1_body lies in no segment");
 
 // Enters the segment that holds the label of `selector`, or a resume address.
-void bank3_code(int selector) {
-    if (selector >= kResumeSelector) return enter_segment_at(kSegments, selector);
-    enter_segment(kEntryOfSelector, selector);
-}
+void bank3_code(int selector) { enter_segment(kEntryOfSelector, kSegments, selector); }
 
 }  // namespace
 

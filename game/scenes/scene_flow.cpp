@@ -44,10 +44,7 @@ constexpr std::array<SegmentEntry, kMaxSelector> kEntryOfSelector = segment_inde
 static_assert(every_label_in_a_segment(kA006_b5Labels, kEntryOfSelector), "a label of func_A006_b5_body lies in no segment");
 
 // Enters the segment that holds the label of `selector`, or a resume address.
-void teleport_scene_code(int selector) {
-    if (selector >= kResumeSelector) return enter_segment_at(kSegments, selector);
-    enter_segment(kEntryOfSelector, selector);
-}
+void teleport_scene_code(int selector) { enter_segment(kEntryOfSelector, kSegments, selector); }
 
 }  // namespace
 

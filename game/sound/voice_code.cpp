@@ -160,10 +160,7 @@ constexpr std::array<SegmentEntry, kMaxSelector> kEntryOfSelector = segment_inde
 static_assert(every_label_in_a_segment(k82DE_b11Labels, kEntryOfSelector), "a label of func_82DE_b11_body lies in no segment");
 
 // Enters the segment that holds the label of `selector`, or a resume address.
-void voice_code(int selector) {
-    if (selector >= kResumeSelector) return enter_segment_at(kSegments, selector);
-    enter_segment(kEntryOfSelector, selector);
-}
+void voice_code(int selector) { enter_segment(kEntryOfSelector, kSegments, selector); }
 
 }  // namespace
 

@@ -213,10 +213,7 @@ constexpr std::array<SegmentEntry, kMaxSelector> kEntryOfSelector = segment_inde
 static_assert(every_label_in_a_segment(kDBB3Labels, kEntryOfSelector), "a label of func_DBB3_body lies in no segment");
 
 // Enters the segment that holds the label of `selector`, or a resume address.
-void fixed_code(int selector) {
-    if (selector >= kResumeSelector) return enter_segment_at(kSegments, selector);
-    enter_segment(kEntryOfSelector, selector);
-}
+void fixed_code(int selector) { enter_segment(kEntryOfSelector, kSegments, selector); }
 
 }  // namespace
 
