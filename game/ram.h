@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/upcalls.h"  // ppu_column_flag ($1A) and screen_ptr ($20)
+#include "runtime/game_bytes.h"  // ppu_column_flag ($1A) and screen_ptr ($20)
 
 // Areas
 constexpr uint16_t oam_buffer = 0x0200;  // $0200-$02FF
@@ -43,7 +43,7 @@ constexpr uint16_t joy1_held = 0x0016;
 constexpr uint16_t joy2_held = 0x0017;
 constexpr uint16_t palette_upload_flag = 0x0018;
 constexpr uint16_t ppu_update_flag = 0x0019;
-// ppu_column_flag = $001A: in runtime/upcalls.h (the clock and the frame callback write it).
+// ppu_column_flag = $001A: in runtime/game_bytes.h (the clock and the frame callback write it).
 constexpr uint16_t chr_update_flag = 0x001B;
 constexpr uint16_t fade_active = 0x001C;
 constexpr uint16_t fade_level = 0x001D;
@@ -51,7 +51,7 @@ constexpr uint16_t fade_delta = 0x001E;
 constexpr uint16_t hold_repeat_timer = 0x001F;
 
 // Zero page, stage, level data and camera
-// screen_ptr = $0020-$0021: in runtime/upcalls.h (the frame callback writes its low byte).
+// screen_ptr = $0020-$0021: in runtime/game_bytes.h (the frame callback writes its low byte).
 constexpr uint16_t stage = 0x0022;
 constexpr uint16_t stream_dir = 0x0023;
 constexpr uint16_t stream_column = 0x0024;

@@ -8,15 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "host/crc32.h"
+#include "util/crc32.h"
 #include "host/game_hooks.h"
 #include "host/keybinds.h"
-#include "host/png_writer.h"
+#include "util/png_writer.h"
 #include "nes/apu.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/fiber.h"
+#include "runtime/game_bytes.h"
 #include "runtime/policy.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"

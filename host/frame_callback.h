@@ -10,6 +10,8 @@ struct ChangeLogEntry {
     uint8_t valid;
 };
 
+// The callback itself (registered with the clock as its default at start).
+void nes_vblank_callback();
 // The NMI step of the callback: the game's NMI taken as the console's CPU would take it.
 void frame_run_nmi();
 

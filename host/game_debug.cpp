@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "game/ram.h"
-#include "host/png_writer.h"
+#include "host/screenshot.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"

@@ -6,15 +6,19 @@
 
 #include "game/ram.h"
 #include "game/vectors.h"
+#include "host/frame_callback.h"
+#include "host/game_debug.h"
+#include "host/runner.h"
+#include "host/screenshot.h"
 #include "nes/mapper.h"
+#include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/fiber.h"
-#include "host/game_debug.h"
-#include "host/runner.h"
-#include "runtime/safe_file.h"
+#include "runtime/policy.h"
 #include "tools/debug_server.h"
 #include "tools/verify.h"
+#include "util/safe_file.h"
 
 uint32_t game_get_expected_crc32() { return 0; }
 
@@ -35,6 +39,19 @@ int game_handle_arg(const char* option, const char*) {
 const char* game_arg_usage() {
     return "  --verify     Run both native + Nestopia, compare each frame\n"
            "  --emulated   Run Nestopia only (reference mode)\n";
+}
+
+void host_install_hooks() {
+    runtime_set_default_vblank_callback(nes_vblank_callback);
+    runtime_set_dispatch_override(game_dispatch_override);
+    runtime_set_pause_request(debug_server_request_pause);
+    DebugGameHooks debug;
+    debug.name = game_get_name;
+    debug.handle_command = game_handle_debug_cmd;
+    debug.fill_frame_record = game_fill_frame_record;
+    debug.screenshot_in = runner_screenshot_in;
+    debug_server_set_game_hooks(debug);
+    verify_mode_set_native_nmi([] { kit_run(func_NMI); });
 }
 
 void game_on_init() {

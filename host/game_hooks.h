@@ -3,20 +3,25 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/upcalls.h"  // game_dispatch_override, declared where the runtime calls it
 
 uint32_t game_get_expected_crc32();  // 0: the ROM is taken without a checksum test
 const char* game_get_name();
 // The game's own options: 1 when taken (a value offered with it is then consumed).
 int game_handle_arg(const char* option, const char* value);
 const char* game_arg_usage();
+// Registers the host's and this game's answers with the layers below that ask for them: the
+// clock's frame callback, the dispatch-miss override and the trap pause of the runtime's
+// policies, the debug server's game name, commands, frame-record area and screenshots, and
+// the native NMI of the verify mode. Run once at start, before anything else.
+void host_install_hooks();
 // Starts the debug server, registers the scheduler dump at exit, and the verify mode.
 void game_on_init();
 // Enters the game's reset vector; does not return while the game runs.
 void game_run_main();
 // Runs the game's NMI vector (through the verify mode, which runs it natively).
 void game_run_nmi();
-// game_dispatch_override (runtime/upcalls.h): silent for every address below $8000.
+// Silent dispatch misses (the policies' override): every address below $8000.
+int game_dispatch_override(uint16_t addr);
 // Fills the 32-byte game area of a debug-history frame record (cleared by the caller):
 // bytes 0-23 as below, 24-31 stay 0.
 void game_fill_frame_record(uint8_t* game_area);

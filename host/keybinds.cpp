@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/safe_file.h"
+#include "util/safe_file.h"
 
 namespace {
 

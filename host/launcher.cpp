@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/crc32.h"
+#include "util/crc32.h"
 #include "host/game_hooks.h"
 #include "host/runner.h"
-#include "runtime/safe_file.h"
+#include "util/safe_file.h"
 
 char rom_path[512];
 
@@ -79,6 +79,7 @@ int verify_rom(uint32_t expected) {
 
 int launcher_main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    host_install_hooks();
     const uint32_t expected = game_get_expected_crc32();
     int first_option;
     if (argc < 2 || argv[1][0] == '-') {

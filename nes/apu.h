@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/devices.h"  // apu_init, apu_write, apu_read_status
+
 struct PulseChannel {
     uint8_t duty;             // 0-3
     uint8_t halt;             // length-counter halt and envelope loop
@@ -89,9 +91,7 @@ extern const uint8_t TRI_TABLE[32];
 // CPU cycles per output sample at 44,100 Hz.
 inline constexpr float APU_CYCLES_PER_SAMPLE = 40.584423f;
 
-void apu_init();
-void apu_write(uint16_t addr, uint8_t value);
-uint8_t apu_read_status();
+// apu_init, apu_write and apu_read_status: runtime/devices.h.
 void apu_generate(int16_t* buffer, int count);
 uint8_t apu_dmc_read(uint16_t addr);
 

@@ -11,18 +11,12 @@
 #include <cstring>
 
 #include "runtime/cpu.h"
-#include "runtime/safe_file.h"
+#include "util/safe_file.h"
 #include "runtime/shadow_stack.h"
 #include "runtime/written.h"
 
 static_assert(std::endian::native == std::endian::little,
               "MapperState is stored byte for byte as a little-endian record");
-
-int g_current_bank;
-int g_mmc3_r6_odd;
-int g_mmc3_r7_even;
-int g_mmc3_bank_a000;
-const uint8_t* g_prg_pages[4];
 
 namespace {
 

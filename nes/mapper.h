@@ -2,15 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// Bank bookkeeping read by the dispatcher and the tools.
-extern int g_current_bank;     // 16 KB bank whose names cover the $8000 window
-extern int g_mmc3_r6_odd;      // 1 when R6 (wrapped to the bank count) is odd
-extern int g_mmc3_r7_even;     // 1 when R7 (wrapped to the bank count) is even
-extern int g_mmc3_bank_a000;   // R7 (wrapped) halved
-
-// The four 8 KB CPU pages $8000, $A000, $C000, $E000 as the bus sees them (null: no data).
-// They always point into the PRG data; a bank switch only moves these pointers.
-extern const uint8_t* g_prg_pages[4];
+#include "runtime/devices.h"  // mapper_write, mapper_peek_prg, the PRG windows and banks
 
 // Mirroring codes as mapper_get_mirroring answers them.
 enum : int {
@@ -68,13 +60,11 @@ constexpr int kMapperTraceMaxLines = 50000;
 
 void mapper_init(const uint8_t* prg, int prg_banks_16k, int mapper_number, int mirroring_flag);
 void mapper_init_chr(const uint8_t* chr, int chr_banks_8k);
-void mapper_write(uint16_t addr, uint8_t value);
 int mapper_clock_scanline();
 // 16 contiguous KB seen at $8000-$BFFF / $C000-$FFFF, or null without PRG data. The
 // pointer stays valid until the next bank change; call again after one.
 const uint8_t* mapper_get_switchable_bank();
 const uint8_t* mapper_get_fixed_bank();
-uint8_t mapper_peek_prg(uint16_t addr);
 int mapper_get_mirroring();
 int mapper_get_type();
 void mapper_set_bank(int bank);

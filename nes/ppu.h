@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/devices.h"  // the register ports, vblank, PPUMASK and its rendering bits
+
 // Register bits.
 constexpr uint8_t kPpuCtrlNametable = 0x03;        // base name table
 constexpr uint8_t kPpuCtrlIncrement32 = 0x04;      // PPUDATA steps by 32 (down) instead of 1
@@ -12,8 +14,6 @@ constexpr uint8_t kPpuCtrlSprite16 = 0x20;         // 8x16 sprites
 constexpr uint8_t kPpuCtrlNmi = 0x80;              // NMI at the start of vblank
 constexpr uint8_t kPpuMaskBackgroundLeft = 0x02;   // background in the leftmost 8 pixels
 constexpr uint8_t kPpuMaskSpritesLeft = 0x04;      // sprites in the leftmost 8 pixels
-constexpr uint8_t kPpuMaskBackground = 0x08;
-constexpr uint8_t kPpuMaskSprites = 0x10;
 constexpr uint8_t kPpuStatusOverflow = 0x20;
 constexpr uint8_t kPpuStatusSprite0Hit = 0x40;
 constexpr uint8_t kPpuStatusVblank = 0x80;
@@ -23,7 +23,7 @@ constexpr uint8_t kOamFlipH = 0x40;
 constexpr uint8_t kOamFlipV = 0x80;
 
 // Register shadows.
-extern uint8_t g_ppuctrl, g_ppumask, g_oamaddr, g_ppustatus;
+extern uint8_t g_ppuctrl, g_oamaddr, g_ppustatus;  // g_ppumask: runtime/devices.h
 extern uint8_t g_ppuscroll_x, g_ppuscroll_y;
 extern uint16_t g_ppuaddr;  // stored unmasked, masked with $3FFF at each use
 extern uint8_t g_ppuscroll_x_hud, g_ppuscroll_y_hud, g_ppuctrl_hud;
@@ -73,8 +73,14 @@ inline int ppu_nt_offset(uint16_t a, int m) {
 // the entries of $3F00/$04/$08/$0C.
 inline int ppu_pal_index(uint16_t a) { return (a & 0x13) == 0x10 ? (a & 0x0F) : (a & 0x1F); }
 
-void ppu_write_reg(uint16_t addr, uint8_t value);
-uint8_t ppu_read_reg(uint16_t addr);
+// Observers of pattern-memory traffic through the data port, set by whoever captures it
+// (the CHR override, which this system never starts): a $2006 pair loaded a new VRAM
+// address (0-$3FFF); a $2007 write is about to store a byte into pattern memory (below
+// $2000). Null: none.
+using ChrAddrObserver = void (*)(uint16_t addr);
+using ChrWriteObserver = void (*)(uint16_t addr, uint8_t value);
+void ppu_set_chr_observers(ChrAddrObserver on_ppuaddr, ChrWriteObserver on_chr_write);
+// ppu_read_reg / ppu_write_reg, vblank and the trace file's opening: runtime/devices.h.
 
 // Registers, scroll state, diagnostic records and the per-run diagnostic limits back to
 // their power-on values (memories are the runtime's and are left alone).

@@ -3,13 +3,13 @@
 // emulation of the sprite-0 hit for code that times a status-bar split on $2002.
 #include <cstring>
 
-#include "nes/chr_hooks.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/shadow_stack.h"
 #include "runtime/written.h"
+#include "util/safe_file.h"
 
 uint8_t g_ppuctrl, g_ppumask, g_oamaddr, g_ppustatus;
 uint8_t g_ppuscroll_x, g_ppuscroll_y;
@@ -38,6 +38,10 @@ uint64_t g_irq_scanline_frame;
 FILE* g_ppu_trace_file = nullptr;
 
 namespace {
+int s_saved_spr0_reads = 0;  // the poll state a vblank found, for the light gun
+int s_saved_spr0_split = 0;
+ChrAddrObserver s_chr_on_ppuaddr = nullptr;
+ChrWriteObserver s_chr_on_write = nullptr;
 int s_trace_lines = 0;       // lines written to the register trace
 int s_ppu2006_lines = 0;     // "[PPU2006]" lines printed, at most 30
 bool s_chr_trap_done = false;
@@ -154,7 +158,7 @@ void write_addr(uint8_t value) {
         g_ppuaddr = g_ppu_t & 0x3FFF;
         g_ppu_v_loaded = g_ppu_t & 0x3FFF;
         g_scroll_from_t_valid = 0;
-        if (chr_override_active()) chr_override_on_ppuaddr(g_ppuaddr);
+        if (s_chr_on_ppuaddr) s_chr_on_ppuaddr(g_ppuaddr);
     }
     g_ppu_write_latch ^= 1;
     g_ppudata_buf = 0;
@@ -173,7 +177,7 @@ void write_data(uint8_t value) {
         runtime_mark_nt_written(static_cast<size_t>(offset));
     } else if (!g_chr_is_rom) {
         chr_write_trap(a, value);
-        if (chr_override_active()) chr_override_on_chr_write(a, value);
+        if (s_chr_on_write) s_chr_on_write(a, value);
         g_chr_ram[a] = value;
         runtime_mark_chr_written(a, 1);
     }
@@ -234,6 +238,46 @@ uint8_t read_status() {
     return s;
 }
 }  // namespace
+
+void ppu_begin_vblank() {
+    g_ppustatus = static_cast<uint8_t>(kPpuStatusVblank |
+                                       (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit)));
+    s_saved_spr0_reads = g_spr0_reads_ctr_legacy;
+    s_saved_spr0_split = g_spr0_split_active;
+    g_spr0_reads_ctr_legacy = 0;
+    g_spr0_split_active = 0;
+    g_ppuscroll_x = g_ppuscroll_y = 0;
+    g_ppuscroll_x_hud = g_ppuscroll_y_hud = 0;
+    g_ppuctrl_hud = g_ppuctrl & (kPpuCtrlSpriteTable | kPpuCtrlBackgroundTable | kPpuCtrlSprite16);
+}
+
+bool ppu_nmi_enabled() { return (g_ppuctrl & kPpuCtrlNmi) != 0; }
+
+// With the light gun on, the vblank's callback leaves the sprite-0 poll state as it found it.
+void ppu_end_vblank() {
+    if (!g_zapper_enabled) return;
+    g_spr0_reads_ctr_legacy = s_saved_spr0_reads;
+    g_spr0_split_active = s_saved_spr0_split;
+}
+
+void ppu_clear_spr0_poll() {
+    g_spr0_split_active = 0;
+    g_spr0_reads_ctr_legacy = 0;
+}
+
+void ppu_open_trace() {
+    if (g_ppu_trace_file) std::fclose(g_ppu_trace_file);
+    g_ppu_trace_file = safe_file_open("C:/temp", "ppu_trace.csv", SafeOpen::kTruncate, "[PPU2006]");
+    if (g_ppu_trace_file) {
+        std::fputs("DIR,ADDR,VALUE,PC,FRAME\n", g_ppu_trace_file);
+        std::fflush(g_ppu_trace_file);
+    }
+}
+
+void ppu_set_chr_observers(ChrAddrObserver on_ppuaddr, ChrWriteObserver on_chr_write) {
+    s_chr_on_ppuaddr = on_ppuaddr;
+    s_chr_on_write = on_chr_write;
+}
 
 void ppu_write_reg(uint16_t addr, uint8_t value) {
     trace_write(addr, value);

@@ -2,10 +2,15 @@
 
 #include <cstring>
 
-#include "nes/apu.h"
-#include "nes/mapper.h"
-#include "nes/ppu.h"
+#include "runtime/devices.h"
 #include "runtime/written.h"
+
+// The PRG windows and bank bookkeeping, set by the mapper.
+const uint8_t* g_prg_pages[4];
+int g_current_bank;
+int g_mmc3_r6_odd;
+int g_mmc3_r7_even;
+int g_mmc3_bank_a000;
 
 // Controller ports.
 namespace {
@@ -22,8 +27,7 @@ uint8_t read_pad(uint8_t live, uint8_t& shift) {
 
 uint8_t read_zapper() {
     if (g_zapper_trigger && !zapper_prev_trigger) {
-        g_spr0_split_active = 0;
-        g_spr0_reads_ctr_legacy = 0;
+        ppu_clear_spr0_poll();
     }
     zapper_prev_trigger = g_zapper_trigger;
     int light = zapper_light_detected();

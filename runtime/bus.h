@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 #include "runtime/cpu.h"
+#include "runtime/devices.h"  // mapper_write
 
-void mapper_write(uint16_t addr, uint8_t value);
 
 uint8_t nes_read_io(uint16_t addr);             // everything above the RAM mirrors
 void nes_write_io(uint16_t addr, uint8_t value);

@@ -1,44 +1,27 @@
 #include "runtime/clock.h"
 
 #include "runtime/cpu.h"
-#include "runtime/fiber.h"
-#include "nes/ppu.h"
-#include "runtime/upcalls.h"
+#include "runtime/devices.h"
+#include "runtime/game_bytes.h"
 
 ClockState g_clock;
 
 namespace {
 VblankCallback s_callback = nullptr;
-int s_saved_spr0_reads = 0;
-int s_saved_spr0_split = 0;
+VblankCallback s_default_callback = nullptr;
+VblankEndHook s_end_hook = nullptr;
 
 void call_callback() {
     g_clock.nmi_fire_count += 1;
     if (s_callback) s_callback();
-    else nes_vblank_callback();
+    else if (s_default_callback) s_default_callback();
 }
 
-// PPU side of a vblank: flag set, sprite-0 hit and split cleared, scroll copies zeroed.
-void vblank_effects() {
-    g_ppustatus = static_cast<uint8_t>(kPpuStatusVblank |
-                                       (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit)));
-    s_saved_spr0_reads = g_spr0_reads_ctr_legacy;
-    s_saved_spr0_split = g_spr0_split_active;
-    g_spr0_reads_ctr_legacy = 0;
-    g_spr0_split_active = 0;
-    g_ppuscroll_x = g_ppuscroll_y = 0;
-    g_ppuscroll_x_hud = g_ppuscroll_y_hud = 0;
-    g_ppuctrl_hud = g_ppuctrl & (kPpuCtrlSpriteTable | kPpuCtrlBackgroundTable | kPpuCtrlSprite16);
-}
-
-void zapper_restore() {
-    if (!g_zapper_enabled) return;
-    g_spr0_reads_ctr_legacy = s_saved_spr0_reads;
-    g_spr0_split_active = s_saved_spr0_split;
-}
 }  // namespace
 
+void runtime_set_default_vblank_callback(VblankCallback fn) { s_default_callback = fn; }
 void runtime_set_vblank_callback(VblankCallback fn) { s_callback = fn; }
+void runtime_set_vblank_end_hook(VblankEndHook fn) { s_end_hook = fn; }
 
 void runtime_clock_frame_due() {
     if (g_clock.vblank_depth >= 3) {  // post-NMI window: only counted
@@ -48,25 +31,25 @@ void runtime_clock_frame_due() {
     if (g_clock.vblank_depth == 0) {
         runtime_set_frame_cycles(0);
         g_clock.vblank_depth = 1;
-        vblank_effects();
-        if (g_ppuctrl & kPpuCtrlNmi) call_callback();
-        zapper_restore();
+        ppu_begin_vblank();
+        if (ppu_nmi_enabled()) call_callback();
+        ppu_end_vblank();
         g_clock.vblank_depth -= 1;
-        coroutine_take_dropped_tasks();
+        if (s_end_hook) s_end_hook();
         return;
     }
     // The callback or its NMI is still running: hold the vblank back, force one if too long.
     g_clock.vblank_pending = 1;
     if (g_clock.frame_cycles < kForcedCycles) return;
     g_clock.forced_vblank_count += 1;
-    if (!(g_ppuctrl & kPpuCtrlNmi)) g_clock.forced_nmi_off_count += 1;
+    if (!ppu_nmi_enabled()) g_clock.forced_nmi_off_count += 1;
     g_clock.vblank_pending = 0;
     runtime_set_frame_cycles(0);
     g_clock.vblank_depth += 1;
-    vblank_effects();
-    if (g_ppuctrl & kPpuCtrlNmi) call_callback();
+    ppu_begin_vblank();
+    if (ppu_nmi_enabled()) call_callback();
     else g_ram[ppu_column_flag] = 1;
-    zapper_restore();
+    ppu_end_vblank();
     g_clock.vblank_depth -= 1;
 }
 
@@ -76,12 +59,12 @@ void maybe_fire_pending_vblank() {
     runtime_set_frame_cycles(0);
     int before = g_clock.vblank_depth;
     g_clock.vblank_depth += 1;
-    vblank_effects();
-    if (g_ppuctrl & kPpuCtrlNmi) call_callback();
+    ppu_begin_vblank();
+    if (ppu_nmi_enabled()) call_callback();
     else if (before >= 1) g_ram[ppu_column_flag] = 1;
-    zapper_restore();
+    ppu_end_vblank();
     g_clock.vblank_depth -= 1;
-    if (g_clock.vblank_depth == 0) coroutine_take_dropped_tasks();
+    if (g_clock.vblank_depth == 0 && s_end_hook) s_end_hook();
 }
 
 void runtime_set_vblank_firing(int on) {

@@ -43,10 +43,15 @@ inline void maybe_trigger_vblank(int cycles) {
     runtime_clock_frame_due();
 }
 
-// The host frame callback; the clock calls the installed one (nes_vblank_callback by default).
-void nes_vblank_callback();
+// The frame callback the clock calls at a vblank with the NMI enabled: the installed one, or
+// else the default, the host's frame callback, which the host registers at start.
 using VblankCallback = void (*)();
-void runtime_set_vblank_callback(VblankCallback fn);  // null restores nes_vblank_callback
+void runtime_set_default_vblank_callback(VblankCallback fn);
+void runtime_set_vblank_callback(VblankCallback fn);  // null restores the default
+// Runs after each vblank that leaves the depth at 0 (set by the fibers, which drop their
+// tasks there after a load); null: nothing.
+using VblankEndHook = void (*)();
+void runtime_set_vblank_end_hook(VblankEndHook fn);
 
 void runtime_set_vblank_firing(int on);
 int runtime_get_vblank_depth();

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "nes/mapper.h"
 #include "runtime/cpu.h"
+#include "runtime/devices.h"
 #include "runtime/policy.h"
 #include "runtime/shadow_stack.h"
 

@@ -355,7 +355,10 @@ void coroutine_scheduler_setjmp() {
     }
 }
 
-void coroutine_drop_tasks() { drop_pending = 1; }
+void coroutine_drop_tasks() {
+    drop_pending = 1;
+    runtime_set_vblank_end_hook(coroutine_take_dropped_tasks);
+}
 
 void coroutine_forget_dropped_tasks() {
     drop_pending = 0;

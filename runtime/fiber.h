@@ -19,7 +19,7 @@ void coroutine_resume(int channel);
 void coroutine_yield();
 
 // After a machine state has been loaded under running tasks: every task fiber is dropped at
-// the end of the current vblank (coroutine_take_dropped_tasks, called by the clock), the
+// the end of the current vblank (coroutine_take_dropped_tasks, run by the clock), the
 // running one for good; a channel resumed after that goes on from the return address its
 // 6502 stack holds, through the translated entries at the return sites.
 void coroutine_drop_tasks();

@@ -1,12 +1,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "nes/apu.h"
-#include "nes/ppu.h"
 #include "runtime/cpu.h"
+#include "runtime/devices.h"
 #include "runtime/fiber.h"
 #include "runtime/policy.h"
-#include "runtime/safe_file.h"
 #include "runtime/written.h"
 
 Cpu6502 g_cpu;
@@ -47,12 +45,7 @@ void runtime_init() {
     g_cpu.S = 0xFD;
     g_cpu.I = 1;
     apu_init();
-    if (g_ppu_trace_file) std::fclose(g_ppu_trace_file);
-    g_ppu_trace_file = safe_file_open("C:/temp", "ppu_trace.csv", SafeOpen::kTruncate, "[PPU2006]");
-    if (g_ppu_trace_file) {
-        std::fputs("DIR,ADDR,VALUE,PC,FRAME\n", g_ppu_trace_file);
-        std::fflush(g_ppu_trace_file);
-    }
+    ppu_open_trace();
     runtime_read_policies();
     coroutine_forget_dropped_tasks();  // no load of an earlier machine is carried out on this one
 }

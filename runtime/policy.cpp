@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "nes/mapper.h"
 #include "runtime/cpu.h"
-#include "runtime/safe_file.h"
+#include "runtime/devices.h"
+#include "util/safe_file.h"
 #include "runtime/shadow_stack.h"
-#include "runtime/upcalls.h"
 
 int g_dispatch_miss_policy = 0;
 int g_brk_policy = 0;
@@ -87,6 +86,18 @@ void runtime_reset_miss_state() {
     std::snprintf(g_miss_last_stack2, 64, "(none)");
 }
 
+namespace {
+DispatchOverride s_dispatch_override = nullptr;
+PauseRequest s_pause_request = nullptr;
+
+void request_pause(const char* reason) {
+    if (s_pause_request) s_pause_request(reason);
+}
+}  // namespace
+
+void runtime_set_dispatch_override(DispatchOverride fn) { s_dispatch_override = fn; }
+void runtime_set_pause_request(PauseRequest fn) { s_pause_request = fn; }
+
 void nes_set_dispatch_miss_policy(int policy) { g_dispatch_miss_policy = policy; }
 void nes_set_brk_policy(int policy) { g_brk_policy = policy; }
 
@@ -96,7 +107,7 @@ void apply_dispatch_miss_policy(const char* kind, uint16_t addr, int bank, const
         char reason[128];
         std::snprintf(reason, sizeof reason, "%s miss at $%04X (bank=%d, class=%s, ctx=$%04X)",
                       kind, addr, bank, cls, ctx);
-        debug_server_request_pause(reason);
+        request_pause(reason);
     } else if (g_dispatch_miss_policy == 1) {
         std::fprintf(stderr,
                      "[runtime] FATAL: %s miss at $%04X (bank=%d, class=%s, ctx=$%04X, "
@@ -107,7 +118,7 @@ void apply_dispatch_miss_policy(const char* kind, uint16_t addr, int bank, const
 }
 
 void nes_log_dispatch_miss(uint16_t a) {
-    if (game_dispatch_override(a)) return;
+    if (s_dispatch_override && s_dispatch_override(a)) return;
     int bank = g_current_bank;
     uint8_t bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = mapper_peek_prg(static_cast<uint16_t>(a + i));
@@ -203,7 +214,7 @@ void nes_brk_executed(uint16_t k) {
     if (g_brk_policy == 2) {
         char reason[64];
         std::snprintf(reason, sizeof reason, "BRK at $%04X (bank=%d)", k, g_current_bank);
-        debug_server_request_pause(reason);
+        request_pause(reason);
     } else if (g_brk_policy == 1) {
         std::fprintf(stderr, "[runtime] FATAL: BRK at $%04X (bank=%d, frame=%llu). Policy=fatal.\n",
                      k, g_current_bank, static_cast<unsigned long long>(g_frame_count));

@@ -41,6 +41,15 @@ extern uint32_t g_watchdog_triggered;
 extern uint32_t g_watchdog_frame;
 extern const char* g_watchdog_stack_dump;
 
+// What the policies reach of the program around them, registered at start (none: every
+// miss is logged, and the trap policies set no pause).
+// Non-zero when a missed dispatcher target is silent (the game's own rule).
+using DispatchOverride = int (*)(uint16_t addr);
+void runtime_set_dispatch_override(DispatchOverride fn);
+// Asks the debug server to pause before the next frame, with the reason it reports.
+using PauseRequest = void (*)(const char* reason);
+void runtime_set_pause_request(PauseRequest fn);
+
 void runtime_read_policies();
 // Counters, rings, the unique list and the last printed sites back to their start values.
 void runtime_reset_miss_state();  // from KESTRIN_DISPATCH_MISS and KESTRIN_BRK

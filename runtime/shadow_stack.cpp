@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "runtime/cpu.h"
-#include "runtime/safe_file.h"
+#include "util/safe_file.h"
 
 const char* g_trelk_stack[kTrelkStackSize];
 int g_trelk_stack_top = 0;

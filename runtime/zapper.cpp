@@ -1,6 +1,7 @@
 // Light gun and widescreen sprite side tables: built, read by tools, switched off.
 #include "runtime/bus.h"
 #include "runtime/cpu.h"
+#include "runtime/devices.h"
 
 uint8_t g_zapper_enabled = 0;
 int g_zapper_x = 0, g_zapper_y = 0;
@@ -18,7 +19,6 @@ uint8_t g_ws_obj_ctx_valid = 0;
 uint8_t g_ws_obj_rel8 = 0;
 int16_t g_ws_obj_true_rel = 0;
 
-#include "nes/ppu.h"
 
 void runtime_set_zapper_framebuf(const uint32_t* framebuf) {
     zapper_framebuf = framebuf;

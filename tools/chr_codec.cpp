@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
-#include "runtime/safe_file.h"
+#include "util/png_writer.h"
+#include "util/safe_file.h"
 
 namespace {
 

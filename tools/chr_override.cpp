@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "host/crc32.h"
+#include "util/crc32.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
-#include "runtime/safe_file.h"
+#include "util/safe_file.h"
 #include "runtime/written.h"
 #include "tools/chr_codec.h"
 
@@ -357,11 +357,15 @@ uint8_t chr_override_active() { return s_active ? 1 : 0; }
 void chr_override_init() {
     s_active = true;
     mapper_set_chr_callback(chr_rom_callback, nullptr);
+    ppu_set_chr_observers(chr_override_on_ppuaddr, chr_override_on_chr_write);
     std::printf("[ChrOverride] Initialized\n");
 }
 
 void chr_override_shutdown() {
-    if (s_active) mapper_set_chr_callback(nullptr, nullptr);
+    if (s_active) {
+        mapper_set_chr_callback(nullptr, nullptr);
+        ppu_set_chr_observers(nullptr, nullptr);
+    }
     s_active = false;
     s_dump = false;
     clear_overrides();

@@ -7,7 +7,12 @@
 #pragma once
 #include <cstdint>
 
-#include "nes/chr_hooks.h"  // the two capture hooks and chr_override_active
+// Non-zero once started; only then does the PPU pass uploads to the two observers below.
+uint8_t chr_override_active();
+// A $2006 pair has loaded a new VRAM address (0-$3FFF).
+void chr_override_on_ppuaddr(uint16_t addr);
+// A $2007 write is about to store value into pattern memory at addr (below $2000).
+void chr_override_on_chr_write(uint16_t addr, uint8_t value);
 
 constexpr int kChrMaxOverrides = 256;
 constexpr int kChrMaxAssets = 2048;

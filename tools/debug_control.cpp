@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/game_hooks.h"
-#include "host/png_writer.h"
 #include "runtime/cpu.h"
 #include "runtime/written.h"
 #include "tools/debug_server.h"
@@ -123,10 +121,11 @@ void cmd_run_to_frame(int id, const char* line) {
 void cmd_screenshot(int id, const char* line) {
     // One character more than a name may have, so that a longer one shows.
     char name[kDebugShotNameMax + 2], path[kDebugShotNameMax + 1];
+    const DebugGameHooks& game = debug_server_game_hooks();
     // An absent or empty path takes the default name; a client's name must be a picture in
     // the working directory.
     if (!json_get_str(line, "path", name, sizeof name) || name[0] == '\0') {
-        std::snprintf(path, sizeof path, "%s_shot_%04llu.png", game_get_name(),
+        std::snprintf(path, sizeof path, "%s_shot_%04llu.png", game.name ? game.name() : "game",
                       static_cast<unsigned long long>(g_frame_count));
     } else if (std::strlen(name) > kDebugShotNameMax) {
         send_error(id, kDebugShotTooLongError);
@@ -135,7 +134,7 @@ void cmd_screenshot(int id, const char* line) {
         send_error(id, kDebugShotPathError);
         return;
     }
-    if (!runner_screenshot_in(".", path, "[debug]")) {
+    if (!game.screenshot_in || !game.screenshot_in(".", path, "[debug]")) {
         send_error(id, "cannot write screenshot");
         return;
     }

@@ -35,13 +35,13 @@
 #include <ctime>
 #include <strings.h>
 
-#include "host/game_hooks.h"
 #include "runtime/cpu.h"
 
 int g_debug_pause_flag = 0;
 DebugControl g_debug_control = {-1, 0, 0, 0};
 
 namespace {
+DebugGameHooks s_game;
 
 int s_listen = -1;
 int s_client = -1;
@@ -102,7 +102,7 @@ void handle_request(const char* line) {
     json_get_dec(line, "id", &id);
     const int req_id = static_cast<int>(id);
 
-    if (game_handle_debug_cmd(name, req_id, line)) return;
+    if (s_game.handle_command && s_game.handle_command(name, req_id, line)) return;
     const DebugCommand* table = debug_server_commands();
     for (int i = 0; i < kDebugCommandCount; ++i) {
         if (std::strcmp(table[i].name, name) == 0) {
@@ -234,6 +234,9 @@ const DebugCommand s_commands[kDebugCommandCount] = {
 const DebugCommand* debug_server_commands() { return s_commands; }
 
 // --- Start-up and shutdown --------------------------------------------------------------
+
+void debug_server_set_game_hooks(const DebugGameHooks& hooks) { s_game = hooks; }
+const DebugGameHooks& debug_server_game_hooks() { return s_game; }
 
 void debug_server_init(int port) {
     if (port > 0) s_port = port;

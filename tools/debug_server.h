@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/upcalls.h"  // debug_server_request_pause, declared where the runtime calls it
 #include "tools/frame_history.h"  // debug_server_record_frame and the ring
 
 extern int g_debug_pause_flag;
@@ -24,6 +23,21 @@ extern DebugControl g_debug_control;
 constexpr int kDebugDefaultPort = 4370;
 constexpr int kDebugRecvBufSize = 8192;  // holds at most 8,191 bytes of pending text
 constexpr int kDebugCmdNameMax = 63;
+
+// What the server and its frame history ask of the game, registered by the host at start.
+// A hook left null: no game commands, "game" in default screenshot names, the game area of
+// frame records left 0, and screenshots refused.
+struct DebugGameHooks {
+    const char* (*name)() = nullptr;
+    // The game's own commands: 1 when answered, 0 to leave the line to the server.
+    int (*handle_command)(const char* command, int id, const char* line) = nullptr;
+    // Fills the 32-byte game area of a frame record (cleared by the caller).
+    void (*fill_frame_record)(uint8_t* game_area) = nullptr;
+    // Writes the current picture at `name` inside `dir` as a PNG; 1 when written.
+    int (*screenshot_in)(const char* dir, const char* name, const char* tag) = nullptr;
+};
+void debug_server_set_game_hooks(const DebugGameHooks& hooks);
+const DebugGameHooks& debug_server_game_hooks();
 
 // Opens the listener (a port of 0 or less keeps the stored one, 4370 at first) and, once
 // the port is bound, reserves the frame history.

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/game_hooks.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
@@ -326,7 +325,7 @@ void debug_server_record_frame(uint64_t) {
         r.sprite_x[i] = g_ws_oam_sidecar ? g_oam_x16[i] : g_ppu_oam[i * 4 + 3];
 
     std::memset(r.game, 0, sizeof r.game);
-    game_fill_frame_record(r.game);
+    if (const auto fill = debug_server_game_hooks().fill_frame_record) fill(r.game);
 
     const char* last = g_last_trelk_func ? g_last_trelk_func : "(none)";
     std::memset(r.last_func, 0, sizeof r.last_func);

@@ -1,13 +1,17 @@
 // Verify modes without a reference emulator: the fall-back to the native run, and the
-// native NMI that the game hook runs every frame.
+// native NMI that the game hook runs every frame (the game's own runner, registered by the
+// host).
 #include "tools/verify.h"
 
 #include <cstdio>
 
-#include "game/vectors.h"
-#include "runtime/dispatch.h"
-
 int g_run_mode = 0;
+
+namespace {
+void (*s_native_nmi)() = nullptr;
+}  // namespace
+
+void verify_mode_set_native_nmi(void (*run_nmi)()) { s_native_nmi = run_nmi; }
 
 void verify_mode_init(const char*) {
     if (g_run_mode == 0) return;
@@ -16,7 +20,7 @@ void verify_mode_init(const char*) {
 }
 
 int verify_mode_run_nmi() {
-    kit_run(func_NMI);
+    if (s_native_nmi) s_native_nmi();
     return 1;
 }
 

@@ -7,7 +7,9 @@ extern int g_run_mode;  // 0 native, 1 verify, 2 emulated
 // With a verify mode asked for, reports that no reference emulator is built in and falls
 // back to the native run (run mode 0). Does nothing in native mode.
 void verify_mode_init(const char* rom_path);
-// Runs the game's NMI natively; always 1.
+// The game's native NMI, registered by the host at start.
+void verify_mode_set_native_nmi(void (*run_nmi)());
+// Runs the game's NMI natively (nothing when none is registered); always 1.
 int verify_mode_run_nmi();
 // Frames where the native run differed from the reference: always 0 here.
 int verify_mode_get_divergence_count();

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "game/ram.h"
-#include "host/crc32.h"
+#include "util/crc32.h"
 #include "tests/host/debug_client.h"
 #include "tests/host/frame_record.h"
 #include "tests/host/process_util.h"

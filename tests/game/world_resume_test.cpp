@@ -19,7 +19,7 @@
 
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
-#include "host/crc32.h"
+#include "util/crc32.h"
 #include "host/frame_callback.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"

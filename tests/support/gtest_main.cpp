@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 
+#include "host/game_hooks.h"
+
 namespace {
 
 // A death test run in "threadsafe" style re-executes the binary for the child; that child
@@ -27,6 +29,7 @@ bool is_death_test_child(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    host_install_hooks();  // the game's answers, registered as the program does at its start
     if (is_death_test_child(argc, argv)) return RUN_ALL_TESTS();
 
     std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/game_hooks.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/bus.h"
@@ -24,6 +25,7 @@ void harness_reset_runtime() {
 }
 
 Machine::Machine(const CartridgeBuilder& cart) : image(cart.image()) {
+    host_install_hooks();  // as the program does at its start
     const uint8_t* prg = image.data() + 16;
     int prg16 = image[4];
     int chr8 = image[5];

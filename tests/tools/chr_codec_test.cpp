@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/crc32.h"
-#include "host/png_writer.h"
+#include "util/crc32.h"
+#include "util/png_writer.h"
 #include "tools/chr_codec.h"
 
 namespace fs = std::filesystem;

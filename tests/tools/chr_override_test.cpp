@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/crc32.h"
+#include "util/crc32.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/bus.h"

@@ -1,4 +1,4 @@
-#include "host/crc32.h"
+#include "util/crc32.h"
 
 #include <cstring>
 

@@ -1,47 +1,18 @@
-#include "host/png_writer.h"
+#include "util/png_writer.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "host/frame_callback.h"
-#include "runtime/cpu.h"
-#include "runtime/safe_file.h"
+#include "util/crc32.h"
+#include "util/safe_file.h"
 
 namespace {
-uint32_t s_png_crc_table[256];
-bool s_png_crc_ready = false;
-uint8_t s_rgb[512 * 240 * 3];
-
-uint32_t png_crc(const uint8_t* data, size_t n) {
-    if (!s_png_crc_ready) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            s_png_crc_table[i] = c;
-        }
-        s_png_crc_ready = true;
-    }
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) c = s_png_crc_table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
 void put_be32(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v >> 24);
     p[1] = static_cast<uint8_t>(v >> 16);
     p[2] = static_cast<uint8_t>(v >> 8);
     p[3] = static_cast<uint8_t>(v);
-}
-
-int argb_to_rgb(const uint32_t* pixels, int width, int height) {
-    if (width < 0 || height < 0 || static_cast<long>(width) * height > 512L * 240) return 0;
-    for (long i = 0; i < static_cast<long>(width) * height; ++i) {
-        s_rgb[i * 3] = static_cast<uint8_t>(pixels[i] >> 16);
-        s_rgb[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-        s_rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
-    }
-    return 1;
 }
 }  // namespace
 
@@ -53,7 +24,7 @@ int stbi__write_chunk(FILE* f, const char* type, const uint8_t* data, uint32_t l
     std::memcpy(crc_input.data(), type, 4);
     if (length > 0 && data) std::memcpy(crc_input.data() + 4, data, length);
     uint8_t crc[4];
-    put_be32(crc, png_crc(crc_input.data(), crc_input.size()));
+    put_be32(crc, crc32_compute(crc_input.data(), crc_input.size()));
     bool ok = std::fwrite(head, 1, 8, f) == 8;
     if (length > 0 && data) ok = ok && std::fwrite(data, 1, length, f) == length;
     ok = ok && std::fwrite(crc, 1, 4, f) == 4;
@@ -129,21 +100,6 @@ int png_write(FILE* f, int width, int height, const uint8_t* rgb, int stride) {
     ok = ok && stbi__write_chunk(f, "IDAT", stream.data(), static_cast<uint32_t>(stream.size()));
     ok = ok && stbi__write_chunk(f, "IEND", nullptr, 0);
     return ok ? 1 : 0;
-}
-
-int runner_screenshot(const char* path) {
-    if (!argb_to_rgb(s_framebuf, g_render_width, 240)) return 0;
-    return stbi_write_png(path, g_render_width, 240, s_rgb, g_render_width * 3);
-}
-
-int runner_screenshot_in(const char* dir, const char* name, const char* tag) {
-    if (!argb_to_rgb(s_framebuf, g_render_width, 240)) return 0;
-    return png_write_in(dir, name, g_render_width, 240, s_rgb, g_render_width * 3, tag);
-}
-
-int runner_save_argb_png(const char* path, const uint32_t* pixels, int width, int height) {
-    if (!argb_to_rgb(pixels, width, height)) return 0;
-    return stbi_write_png(path, width, height, s_rgb, width * 3);
 }
 
 int save_png(const char* path, int width, int height, const uint8_t* rgb, int stride) {

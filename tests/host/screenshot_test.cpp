@@ -5,9 +5,8 @@
 #include <fstream>
 #include <vector>
 
-#include "host/crc32.h"
-#include "host/frame_callback.h"
-#include "host/png_writer.h"
+#include "host/host_state.h"
+#include "host/screenshot.h"
 
 namespace fs = std::filesystem;
 
@@ -21,27 +20,6 @@ uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
 }
 fs::path temp_png(const char* name) { return fs::temp_directory_path() / name; }
 }  // namespace
-
-TEST(Crc32, StandardCheckValue) {
-    const char* text = "123456789";
-    EXPECT_EQ(crc32_compute(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
-    EXPECT_EQ(crc32_compute(nullptr, 0), 0u);
-}
-
-TEST(Crc32, FastPathMatchesTheTableForEveryLengthShape) {
-    std::vector<uint8_t> data(245760 + 7);
-    uint32_t x = 12345;
-    for (uint8_t& b : data) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(x >> 16);
-    }
-    for (size_t len : {1u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 1000u, 245760u, 245767u})
-        for (size_t off : {0u, 3u}) {
-            if (off + len > data.size()) continue;
-            EXPECT_EQ(crc32_compute(data.data() + off, len), crc32_compute_bytewise(data.data() + off, len))
-                << len << "+" << off;
-        }
-}
 
 TEST(Png, FullPictureSizeAndDecodedColours) {
     for (int y = 0; y < 240; ++y)
@@ -68,23 +46,7 @@ TEST(Png, FullPictureSizeAndDecodedColours) {
     fs::remove(p);
 }
 
-TEST(Png, TinyAndEmptyImages) {
-    const uint8_t one[3] = {1, 2, 3};
-    fs::path p = temp_png("brivantis_one.png");
-    ASSERT_EQ(stbi_write_png(p.c_str(), 1, 1, one, 3), 1);
-    std::vector<uint8_t> b = read_file(p);
-    EXPECT_EQ(be32(b, 33), 2u + 5 + 4 + 4);  // header, one block of 4 bytes, Adler-32
-    EXPECT_EQ(b[33 + 8 + 2], 1);             // the only block is the last
-    ASSERT_EQ(stbi_write_png(p.c_str(), 4, 0, one, 12), 1);
-    b = read_file(p);
-    EXPECT_EQ(be32(b, 33), 11u);
-    fs::remove(p);
-}
-
-TEST(Png, FailuresAreReported) {
-    const uint8_t px[3] = {0, 0, 0};
-    EXPECT_EQ(stbi_write_png("/nonexistent-dir/x.png", 1, 1, px, 3), 0);
-    EXPECT_FALSE(fs::exists("/nonexistent-dir/x.png"));
+TEST(Png, ScreenshotBufferRefusesImagesLargerThanIt) {
     std::vector<uint32_t> big(513 * 240, 0);
     fs::path p = temp_png("brivantis_big.png");
     EXPECT_EQ(runner_save_argb_png(p.c_str(), big.data(), 513, 240), 0);

@@ -1,6 +1,6 @@
 // Files at fixed or client-chosen names: never written through a link at the name, never
 // outside the base directory through a linked folder; reads only where links stay inside.
-#include "runtime/safe_file.h"
+#include "util/safe_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

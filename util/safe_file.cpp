@@ -1,4 +1,4 @@
-#include "runtime/safe_file.h"
+#include "util/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
