@@ -8,10 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "util/crc32.h"
 #include "host/game_hooks.h"
 #include "host/keybinds.h"
-#include "util/png_writer.h"
 #include "nes/apu.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
@@ -23,6 +21,8 @@
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
+#include "util/crc32.h"
+#include "util/png_writer.h"
 
 uint32_t s_framebuf[512 * 240];
 uint64_t callback_count = 0;

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/crc32.h"
 #include "host/game_hooks.h"
 #include "host/runner.h"
+#include "util/crc32.h"
 #include "util/safe_file.h"
 
 char rom_path[512];

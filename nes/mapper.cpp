@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "runtime/cpu.h"
-#include "util/safe_file.h"
 #include "runtime/shadow_stack.h"
 #include "runtime/written.h"
+#include "util/safe_file.h"
 
 static_assert(std::endian::native == std::endian::little,
               "MapperState is stored byte for byte as a little-endian record");

@@ -6,8 +6,8 @@
 
 #include "runtime/cpu.h"
 #include "runtime/devices.h"
-#include "util/safe_file.h"
 #include "runtime/shadow_stack.h"
+#include "util/safe_file.h"
 
 int g_dispatch_miss_policy = 0;
 int g_brk_policy = 0;

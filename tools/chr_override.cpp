@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "util/crc32.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
-#include "util/safe_file.h"
 #include "runtime/written.h"
 #include "tools/chr_codec.h"
+#include "util/crc32.h"
+#include "util/safe_file.h"
 
 namespace {
 

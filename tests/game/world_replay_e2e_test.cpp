@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "game/ram.h"
-#include "util/crc32.h"
 #include "tests/host/debug_client.h"
 #include "tests/host/frame_record.h"
 #include "tests/host/process_util.h"
 #include "tests/support/stage_cartridge.h"
 #include "tests/support/world_cartridge.h"
+#include "util/crc32.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
-#include "util/crc32.h"
 #include "host/frame_callback.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
@@ -34,6 +33,7 @@
 #include "tests/support/world_scripts.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
+#include "util/crc32.h"
 
 namespace {
 

@@ -10,6 +10,11 @@
 #include "runtime/bus.h"
 #include "tests/host/process_util.h"
 #include "tests/support/harness.h"
+#include "host/screenshot.h"
+#include "runtime/clock.h"
+#include "runtime/cpu.h"
+#include "runtime/policy.h"
+#include "tools/debug_server.h"
 #include "tools/verify.h"
 
 TEST(GameHooks, NameChecksumAndOptions) {
@@ -109,4 +114,38 @@ TEST(GameHooks, SchedulerDumpWithAnEmptyTrace) {
         line += hex;
     }
     EXPECT_NE(text.find(line + "\n"), std::string::npos) << text;
+}
+
+namespace {
+int s_nmi_runs = 0;
+}  // namespace
+
+// What the layers below ask of the game is registered in one place at start.
+TEST(GameHooks, InstallRegistersTheAnswersWithTheLayersBelow) {
+    Machine m;
+    debug_server_set_game_hooks(DebugGameHooks{});
+    runtime_set_dispatch_override(nullptr);
+    verify_mode_set_native_nmi([] { s_nmi_runs += 1; });
+    s_nmi_runs = 0;
+    EXPECT_EQ(verify_mode_run_nmi(), 1);
+    EXPECT_EQ(s_nmi_runs, 1);
+    verify_mode_set_native_nmi(nullptr);
+    EXPECT_EQ(verify_mode_run_nmi(), 1);  // nothing to run
+    EXPECT_EQ(s_nmi_runs, 1);
+
+    host_install_hooks();
+    const DebugGameHooks& debug = debug_server_game_hooks();
+    EXPECT_EQ(debug.name, &game_get_name);
+    EXPECT_EQ(debug.handle_command, &game_handle_debug_cmd);
+    EXPECT_EQ(debug.fill_frame_record, &game_fill_frame_record);
+    EXPECT_EQ(debug.screenshot_in, &runner_screenshot_in);
+    runtime_reset_miss_state();
+    nes_log_dispatch_miss(0x0400);  // below the cartridge: silent again
+    EXPECT_EQ(g_miss_unique_count, 0);
+    // The native NMI is the game's: it runs translated instructions as the frame callback's
+    // NMI step does, after the interrupt frame.
+    cpu_push_interrupt_frame();
+    const uint32_t before = g_clock.instr_count;
+    EXPECT_EQ(verify_mode_run_nmi(), 1);
+    EXPECT_GT(g_clock.instr_count, before);
 }

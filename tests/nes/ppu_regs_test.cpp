@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nes/mapper.h"
 #include "nes/ppu.h"
@@ -473,4 +475,33 @@ TEST_F(PpuRegs, CaptureReflectsRegisterWrites) {
     EXPECT_EQ(c.write_latch, 1);
     EXPECT_EQ(c.scroll_x, g_ppuscroll_x);
     EXPECT_EQ(c.hud_ctrl, g_ppuctrl_hud);
+}
+
+namespace {
+std::vector<uint16_t> s_seen_addrs;
+std::vector<std::pair<uint16_t, uint8_t>> s_seen_writes;
+}  // namespace
+
+// Whoever captures pattern uploads sees each loaded address and each pattern byte before it
+// is stored; with no observers set nothing is called and the writes land as ever.
+TEST_F(PpuRegsChrRam, ChrObserversSeeLoadedAddressesAndPatternWritesWhileSet) {
+    s_seen_addrs.clear();
+    s_seen_writes.clear();
+    ppu_set_chr_observers([](uint16_t a) { s_seen_addrs.push_back(a); },
+                          [](uint16_t a, uint8_t v) { s_seen_writes.emplace_back(a, v); });
+    set_addr(0x0010);
+    wr(0x2007, 0xAB);
+    wr(0x2007, 0xCD);
+    set_addr(0x2000);  // a name table: an address, but no pattern write
+    wr(0x2007, 0x11);
+    EXPECT_EQ(s_seen_addrs, (std::vector<uint16_t>{0x0010, 0x2000}));
+    EXPECT_EQ(s_seen_writes, (std::vector<std::pair<uint16_t, uint8_t>>{{0x0010, 0xAB}, {0x0011, 0xCD}}));
+
+    ppu_set_chr_observers(nullptr, nullptr);
+    set_addr(0x0020);
+    wr(0x2007, 0x77);
+    EXPECT_EQ(s_seen_addrs.size(), 2u);
+    EXPECT_EQ(s_seen_writes.size(), 2u);
+    EXPECT_EQ(g_chr_ram[0x10], 0xAB);
+    EXPECT_EQ(g_chr_ram[0x20], 0x77);
 }

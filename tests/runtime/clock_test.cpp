@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "host/game_hooks.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "tests/support/harness.h"
@@ -194,4 +197,49 @@ TEST(ClockTotal, DerivedTotalEqualsThePlainSumOnASeededRun) {
     EXPECT_EQ(runtime_pop_cycle_budget_used(), plain);
     EXPECT_EQ(runtime_cycle_total(), 0u);
     g_ppuctrl = 0;
+}
+
+namespace {
+int s_default_calls = 0;
+std::vector<int> s_end_depths;
+}  // namespace
+
+// With no callback installed the clock calls the default one, which the host registers at
+// start; setting null puts the default back; with neither a vblank passes without a call.
+TEST_F(ClockFixture, WithoutAnInstalledCallbackTheDefaultRuns) {
+    s_default_calls = 0;
+    runtime_set_default_vblank_callback([] { s_default_calls += 1; });
+    runtime_set_vblank_callback(nullptr);
+    g_clock.frame_cycles = 29780;
+    maybe_trigger_vblank(2);
+    EXPECT_EQ(s_default_calls, 1);
+    EXPECT_EQ(calls, 0);
+
+    runtime_set_default_vblank_callback(nullptr);
+    g_clock.frame_cycles = 29780;
+    maybe_trigger_vblank(2);
+    EXPECT_EQ(s_default_calls, 1);
+    EXPECT_EQ(g_clock.vblank_depth, 0);
+    EXPECT_EQ(g_clock.nmi_fire_count, 2u);
+    host_install_hooks();  // the program's default again for the tests after this one
+}
+
+// The end-of-vblank step runs after a vblank that leaves the depth at 0, not after one held
+// back while the callback still runs.
+TEST_F(ClockFixture, EndHookRunsOnceTheDepthIsBackToZero) {
+    s_end_depths.clear();
+    runtime_set_vblank_end_hook([] { s_end_depths.push_back(runtime_get_vblank_depth()); });
+    g_clock.frame_cycles = 29780;
+    maybe_trigger_vblank(2);
+    EXPECT_EQ(s_end_depths, (std::vector<int>{0}));
+
+    g_clock.vblank_depth = 1;  // inside a callback: the vblank is held back
+    g_clock.frame_cycles = 29780;
+    maybe_trigger_vblank(2);
+    EXPECT_EQ(g_clock.vblank_pending, 1);
+    EXPECT_EQ(s_end_depths.size(), 1u);
+    g_clock.vblank_depth = 0;
+    maybe_fire_pending_vblank();  // taken at depth 0: the step runs
+    EXPECT_EQ(s_end_depths, (std::vector<int>{0, 0}));
+    runtime_set_vblank_end_hook(nullptr);
 }

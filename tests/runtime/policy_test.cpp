@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/game_hooks.h"
 #include "runtime/kit.h"
 #include "tests/support/harness.h"
 #include "tools/debug_server.h"
@@ -212,4 +213,30 @@ TEST_F(Policies, InlineMissFatal) {
     g_dispatch_miss_policy = 1;
     EXPECT_EXIT(nes_log_inline_miss(0xC700, 5), testing::ExitedWithCode(1),
                 "FATAL: inline_dispatch miss at \\$C700 \\(bank=0, class=INLINE, ctx=\\$0005");
+}
+
+// The silent-miss rule and the trap's pause are the program's, registered at start: without
+// them every miss is logged and a trap sets no pause; with them a miss below $8000 is silent.
+TEST_F(Policies, SilentMissesAndTheTrapPauseComeFromTheRegisteredHooks) {
+    runtime_set_dispatch_override(nullptr);
+    runtime_set_pause_request(nullptr);
+    g_dispatch_miss_policy = 2;
+    testing::internal::CaptureStdout();
+    nes_log_dispatch_miss(0x1234);
+    const std::string bare = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_miss_unique_count, 1);
+    EXPECT_EQ(g_debug_pause_flag, 0);
+    EXPECT_NE(bare.find("$1234"), std::string::npos) << bare;
+
+    host_install_hooks();
+    runtime_reset_miss_state();
+    testing::internal::CaptureStdout();
+    nes_log_dispatch_miss(0x1234);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(g_miss_unique_count, 0);
+    EXPECT_EQ(g_debug_pause_flag, 0);
+    testing::internal::CaptureStdout();
+    nes_log_dispatch_miss(0xC400);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_debug_pause_flag, 1);
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/chr_codec.h"
 #include "util/crc32.h"
 #include "util/png_writer.h"
-#include "tools/chr_codec.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "util/crc32.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/bus.h"
@@ -23,6 +22,7 @@
 #include "tests/support/harness.h"
 #include "tools/chr_codec.h"
 #include "tools/chr_override.h"
+#include "util/crc32.h"
 
 namespace fs = std::filesystem;
 

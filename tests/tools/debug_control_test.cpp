@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/game_hooks.h"
 #include "tests/tools/debug_command_client.h"
 
 namespace fs = std::filesystem;
@@ -377,3 +378,24 @@ TEST_F(DebugControlTest, QuitAnswersThenEndsTheProgramWithStatusZero) {
 }
 
 }  // namespace
+
+// The picture and the game's name come from the host's hooks: without them the default
+// name says "game" and a screenshot is refused, nothing written.
+TEST_F(DebugControlTest, ScreenshotWithoutTheHostsHooksIsRefused) {
+    debug_server_set_game_hooks(DebugGameHooks{});
+    g_frame_count = 7;
+    ojson j = call(cmd_screenshot, 21, R"({"cmd":"screenshot","id":21})");
+    expect_error(j, 21, "cannot write screenshot");
+    EXPECT_FALSE(fs::exists("game_shot_0007.png"));
+    DebugGameHooks named;
+    named.name = [] { return "Named"; };
+    named.screenshot_in = [](const char*, const char* name, const char*) {
+        std::ofstream(name) << "picture";
+        return 1;
+    };
+    debug_server_set_game_hooks(named);
+    j = call(cmd_screenshot, 22, R"({"cmd":"screenshot","id":22})");
+    EXPECT_EQ(j["path"], "Named_shot_0007.png");
+    EXPECT_EQ(read_file("Named_shot_0007.png"), "picture");
+    host_install_hooks();
+}

@@ -22,7 +22,6 @@
 
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
-#include "util/crc32.h"
 #include "host/frame_callback.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
@@ -35,6 +34,7 @@
 #include "tests/support/world_walk.h"
 #include "tests/tools/loopback_client.h"
 #include "tools/frame_history.h"
+#include "util/crc32.h"
 
 namespace {
 
