@@ -1,12 +1,12 @@
 // Multi-box walker of bank 28: contact tests at two stacked box lines every frame and with
 // the open box while the open animation shows, the 60-frame closed phase and the animation
 // cycle, and the walk that turns at walls and ledges; run through the object engine over a
-// synthetic level (bank28_terrain.h) with the per-type bytes at $9527-$952E.
+// synthetic level (bank28/terrain.h) with the per-type bytes at $9527-$952E.
 #include <gtest/gtest.h>
 
 #include "game/ram.h"
 #include "runtime/kit.h"
-#include "tests/game/enemies/bank28_terrain.h"
+#include "tests/game/enemies/bank28/terrain.h"
 #include "tests/support/behaviour_rig.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game/ram.h"
 #include "runtime/kit.h"
-#include "tests/game/enemies/bank28_terrain.h"
+#include "tests/game/enemies/bank28/terrain.h"
 #include "tests/support/behaviour_rig.h"
 
 namespace {

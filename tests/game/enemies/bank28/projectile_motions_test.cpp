@@ -1,11 +1,11 @@
 // Projectile motions of bank 28: the move along obj_dir bit 1, the straight projectile with
 // a signed y velocity, the falling bomb and the descend-then-aim object, run through the
-// object engine on a synthetic cartridge (terrain from bank28_terrain.h).
+// object engine on a synthetic cartridge (terrain from bank28/terrain.h).
 #include <gtest/gtest.h>
 
 #include "game/ram.h"
 #include "runtime/kit.h"
-#include "tests/game/enemies/bank28_terrain.h"
+#include "tests/game/enemies/bank28/terrain.h"
 #include "tests/support/behaviour_rig.h"
 
 void func_9776_b14();

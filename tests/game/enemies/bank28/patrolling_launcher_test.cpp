@@ -1,13 +1,13 @@
 // Patrolling launcher of bank 28: the patrol with its 30-frame launch cycle, the tagged
 // child and the child count (whose loop goes through the dispatcher), and the hold near the
-// player; run through the object engine over a synthetic level (bank28_terrain.h).
+// player; run through the object engine over a synthetic level (bank28/terrain.h).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/ram.h"
 #include "runtime/kit.h"
-#include "tests/game/enemies/bank28_terrain.h"
+#include "tests/game/enemies/bank28/terrain.h"
 #include "tests/support/behaviour_rig.h"
 
 void func_9286_b14();

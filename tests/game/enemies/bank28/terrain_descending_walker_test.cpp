@@ -1,11 +1,11 @@
 // Terrain-descending walker of bank 28: walks on landed frames, turns at walls, and at
 // terrain $40 on its walking side sinks through it to the next solid floor; run through the
-// object engine over a synthetic level (bank28_terrain.h).
+// object engine over a synthetic level (bank28/terrain.h).
 #include <gtest/gtest.h>
 
 #include "game/ram.h"
 #include "runtime/kit.h"
-#include "tests/game/enemies/bank28_terrain.h"
+#include "tests/game/enemies/bank28/terrain.h"
 #include "tests/support/behaviour_rig.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Hop-then-walk of bank 28: falls to its first landing, jumps once toward the player, then
 // walks on landed frames without wall collision; run through the object engine over a
-// synthetic level (bank28_terrain.h).
+// synthetic level (bank28/terrain.h).
 #include <gtest/gtest.h>
 
 #include "game/ram.h"
 #include "runtime/kit.h"
-#include "tests/game/enemies/bank28_terrain.h"
+#include "tests/game/enemies/bank28/terrain.h"
 #include "tests/support/behaviour_rig.h"
 
 namespace {
