@@ -20,8 +20,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 20;
 constexpr uint8_t kFlyer = 0xA1, kRiser = 0xA2, kFaller = 0xA3;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // aim_y_offset_table: entry r is $E0 (32 px up) for r = 5, $20 (32 px down) for r = 6, 0
 // elsewhere.

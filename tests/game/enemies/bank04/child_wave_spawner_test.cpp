@@ -24,8 +24,8 @@ constexpr uint16_t kHandlers[6] = {0xA292, 0xA300, 0xA31A, 0xA2BC, 0xA2FD, 0xA29
 constexpr uint8_t kRowX[4] = {0x20, 0x60, 0xA0, 0xE0};
 constexpr uint8_t kRowXForA2 = 0x44;  // the byte at $A449 + $A2
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor on row $90 of screen 0 (the spawner stands at y $80). Row set $1E floor, $1F
 // ceiling; column set $20 right, $21 left.

@@ -24,8 +24,8 @@ constexpr uint8_t kOffsets[2] = {0xF0, 0x10};  // child_x_offset_table: left -16
 constexpr uint8_t kRowX[4] = {0x18, 0x58, 0x98, 0xD8};
 constexpr uint8_t kAfterRowX = 0x77;  // the byte behind the row table
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 CartridgeBuilder spawn_cart() {
     CartridgeBuilder c = behaviour_rig::cart();

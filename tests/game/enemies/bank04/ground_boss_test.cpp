@@ -25,8 +25,8 @@ constexpr uint8_t kBoss = 0xA0, kShot = 0xA4, kFiller = 0xAE;
 constexpr uint16_t kLoneRts = 0xA0A6;  // shots and fillers do nothing
 constexpr uint8_t kOffsets[2] = {0xF0, 0x10};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 std::vector<uint8_t> overlay() {
     std::vector<uint8_t> v(108);

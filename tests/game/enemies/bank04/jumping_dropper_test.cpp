@@ -25,8 +25,8 @@ constexpr uint8_t kJumpWhole[4] = {3, 4, 5, 6};
 constexpr uint8_t kInterval[4] = {2, 3, 0, 5};
 constexpr uint8_t kB = 0x40;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor on row $90 of screen 0 (the dropper stands at y $80). Row set $1E floor, $1F
 // ceiling.

@@ -21,8 +21,8 @@ constexpr uint8_t kHopSub[4] = {0x10, 0x20, 0x30, 0x40};
 constexpr uint8_t kHopWhole[4] = {1, 2, 3, 0};
 constexpr uint8_t kB = 0x40;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor on row $90 of screen 0 (the hopper stands at y $80). Row set $1E floor, $1F
 // ceiling; column set $20 right, $21 left.

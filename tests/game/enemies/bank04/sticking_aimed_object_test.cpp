@@ -17,8 +17,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 23;
 constexpr uint8_t kType = 0xAA;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Screen 0: floor row $90, ceiling row $20, one wall tile at x $C0 and one at x $30, both
 // on row $60. Row set $12 floor, $13 ceiling; column set $1E right, $1F left.

@@ -22,8 +22,8 @@ constexpr uint16_t kThreshold = 0xA86A + kSlot;
 // The box: walls x $10-$1F and $E0-$EF, ceiling y $20-$2F, floor y $C0-$CF.
 constexpr uint8_t kLeftWall = 0x10, kRightWall = 0xE0, kCeilingRow = 0x20, kFloorRow = 0xC0;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Row sets $12 floor (y+16) / $13 ceiling (y-16) and column sets $1E right (x+8) / $1F
 // left (x-8), each probing two points.

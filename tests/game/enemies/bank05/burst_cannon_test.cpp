@@ -31,8 +31,8 @@ constexpr int kSlot = 16;  // the shots take 31 down to 17
 constexpr uint8_t kCannon = 0xB3, kShot = 0xB7, kFiller = 0xBA;
 constexpr uint8_t kStand = 0x80;  // y standing on the floor
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Shot table values that name their own entry n = 6p + i.
 uint8_t shot_ysub(int n) { return static_cast<uint8_t>(n); }

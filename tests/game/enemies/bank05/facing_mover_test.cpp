@@ -18,8 +18,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 22;
 constexpr uint8_t kType = 0xB2;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Walls on lines $60-$9F: x $A0-$AF (right of the object) and $50-$5F (left of it).
 // Column set $20 probes x+8 (right), $21 x-8 (left); a stray set would find no wall.

@@ -25,8 +25,8 @@ constexpr uint8_t kFloorY = 0x90;  // floor tiles on row $90-$9F
 constexpr uint8_t kStand = 0x80;   // standing on it
 constexpr uint8_t kAir = 0x40;     // nothing within the probes
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct Walls {
     bool right = false;  // a wall tile at x $90-$9F

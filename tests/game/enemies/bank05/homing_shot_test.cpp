@@ -24,8 +24,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 24;
 constexpr uint8_t kShotType = 0xB6;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct ShotRig : Rig {
     ShotRig() : Rig(behaviour_rig::cart({{kShotType, 0xA50E}})) {

@@ -29,8 +29,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 20;
 constexpr uint8_t kHopper = 0xB2, kShot = 0xB6, kFiller = 0xB9;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // No terrain in reach. Shot row offsets k = 0: 0, k = 1: +$40, k = 2: +$C0; the dash is
 // state 2 of the hopper's table; fillers run the RTS at $A43C.

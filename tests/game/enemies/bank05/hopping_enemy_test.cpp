@@ -37,8 +37,8 @@ constexpr uint8_t kFlight[4] = {0x20, 0x10, 0x40, 0x30};
 constexpr uint8_t kHops[4] = {2, 0, 3, 1};
 constexpr uint8_t kShootOn[4] = {1, 0, 0, 0};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor under screens 0 and 1 at row $90; row set $1F is the ceiling set, no walls. The state
 // handlers $A3A6, $A3BE and the dash $A462; shots run the RTS at $A43C and stay put.

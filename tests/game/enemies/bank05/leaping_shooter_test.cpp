@@ -34,8 +34,8 @@ constexpr uint8_t kType[2] = {kGroundShot, kAirShot};
 constexpr uint8_t kAnim[2] = {0x20, 0x21};
 constexpr uint8_t kRange[2] = {0x30, 0x60};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // A floor on row $90 of screens 0 and 1; row set $1F is a ceiling, column set $21 a left
 // wall. The shooter runs through entry slot 0 ($A000), its shots the RTS at $A1DC.

@@ -21,8 +21,8 @@ constexpr int kSlot = 18;
 constexpr uint8_t kType = 0xBA;
 constexpr uint8_t kUnpublished = 0x77;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 int speed() { return at(obj_xspeed) << 8 | at(obj_xspeed_sub); }
 int published() { return g_ram[platform_speed + 1] << 8 | g_ram[platform_speed]; }
 

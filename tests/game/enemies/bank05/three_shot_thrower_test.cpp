@@ -31,8 +31,8 @@ constexpr uint8_t kShotYSub[3] = {0x10, 0x20, 0x30};
 constexpr uint8_t kShotY[3] = {0x03, 0x04, 0x05};
 constexpr uint8_t kFlight[3] = {0x10, 0x18, 0x50};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // The thrower runs through entry slot 1 ($A003), its shots the RTS at $A1DC (they stay
 // where they are made).

@@ -23,8 +23,8 @@ constexpr uint8_t kFloorTop = 0xA0;  // floor row y $A0-$AF across the screen
 constexpr uint8_t kWallLeft = 0xC0;  // wall x $C0-$CF standing on it from y $60
 constexpr uint8_t kWallTop = 0x60;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder crawler_cart(const probe_level::Level& level) {
     return crawler_terrain::cart(level, kStage, kType, 0xA87D);

@@ -23,8 +23,8 @@ constexpr uint8_t kDropAnim = 0x51, kLandedAnim = 0x59;
 constexpr uint16_t kCrawlerX = 0x0100;
 constexpr uint8_t kCrawlerY = 0x40, kFloorY = 0xA0;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x_of(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 // A floor across screens 0 and 1 at row kFloorY when asked for; otherwise open air.

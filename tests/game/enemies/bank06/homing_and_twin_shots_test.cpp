@@ -18,8 +18,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 24;
 constexpr uint8_t kHoming = 0xC7, kTwin = 0xC8;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct ShotRig : Rig {
     ShotRig(uint8_t type, uint16_t player_x, uint8_t player_y)

@@ -24,8 +24,8 @@ constexpr uint16_t kLoneReturn = 0xA1C7;
 // +$30, left -$40.
 const std::vector<uint8_t> kOffsets = {0x10, 0x00, 0xE0, 0xFF, 0x30, 0x00, 0xC0, 0xFF};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 uint8_t hop_sub(int i) { return static_cast<uint8_t>(0x10 + i); }
 uint8_t hop_whole(int i) { return static_cast<uint8_t>(0x20 + i); }

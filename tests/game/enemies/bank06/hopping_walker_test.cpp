@@ -29,8 +29,8 @@ constexpr uint8_t kHopWorkC[4] = {0xA1, 0xB2, 0xC3, 0xD4};
 // Shot i: y fraction, y whole at 2i; x fraction, x whole at 4 + 2i.
 constexpr uint8_t kShotSpeeds[8] = {0x80, 0xFE, 0x40, 0xFD, 0x11, 0x01, 0x22, 0x02};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // A floor on row $90 of screen 0 from x $00 to $FF and a wall block at x $A0-$AF, rows
 // $70-$8F. Probe sets: floor row $22 (one point 16 below), ceiling $23 (16 above), walls

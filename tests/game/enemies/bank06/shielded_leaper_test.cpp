@@ -19,8 +19,8 @@ constexpr int kSlot = 22;
 constexpr uint8_t kType = 0xC2;
 constexpr uint16_t kLoneReturn = 0xA1C7;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // State tables at $A261/$A266: the step counter in state 0, the countdown in state 2 and
 // the lone RTS in states 1 and 3.

@@ -21,8 +21,8 @@ constexpr uint8_t kType = 0xC2;
 constexpr uint8_t kWorkA[3] = {0x11, 0x22, 0x33};
 constexpr uint8_t kWorkB[3] = {0x44, 0x55, 0x66};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // States 0-3: release step, countdown, reverse, back one state.
 CartridgeBuilder launcher_cart() {

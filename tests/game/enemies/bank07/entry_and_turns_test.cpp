@@ -34,8 +34,8 @@ using behaviour_rig::Rig;
 
 constexpr int kSlot = 21;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // The leaping boss's state table (state 0 at $A036, the set-up).
 CartridgeBuilder cart(std::initializer_list<std::pair<uint8_t, uint16_t>> pointers = {}) {

@@ -30,8 +30,8 @@ constexpr uint8_t kThreshold[7] = {0xEE, 0x70, 0x60, 0x50, 0x40, 0x30, 0x20};
 constexpr uint8_t kSpeedSub[7] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
 constexpr uint8_t kSpeed[7] = {0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x16(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 // A floor on row $90 of screens 0 and 1; row set $26 probes the floor, $27 the ceiling;

@@ -24,8 +24,8 @@ using behaviour_rig::Rig;
 constexpr int kTwin = 25;
 constexpr uint8_t kTwinType = 0xD6, kFiller = 0x01;
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 uint16_t x_of(int slot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 CartridgeBuilder cart() {

@@ -28,8 +28,8 @@ constexpr uint8_t kAir = 0x40;
 constexpr uint8_t kReload[2] = {0x40, 0x70};
 constexpr uint8_t kJump = 0x33, kThrow = 0x34, kWalk = 0x35;
 
-uint8_t at(uint16_t field, int slot = kFirst) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kFirst) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kFirst> at;
+constexpr behaviour_rig::SlotWriter<kFirst> set;
 
 // Floor on row $90 of screens 0 and 1, a wall block at x $A0-$AF above it; row set 1 is a
 // ceiling, column set 1 a left wall. Twins enter through $A012 and $A972.

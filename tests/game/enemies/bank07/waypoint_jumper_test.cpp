@@ -28,8 +28,8 @@ constexpr uint8_t kJumpAnim[2] = {0x21, 0x24};  // profile 1 is the shooting jum
 constexpr uint8_t kJumpSub[2] = {0x80, 0x40};
 constexpr uint8_t kJumpWhole[2] = {0x04, 0x05};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor under screens 0 and 1 at row $90 except screen 1 x $80-$FF (a pit), and a block in
 // the walk at screen 0 x $E0 (row $80). Row set 1 is the ceiling set, column set 1 the left

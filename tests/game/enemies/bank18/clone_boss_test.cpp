@@ -19,8 +19,8 @@ constexpr uint8_t kBossType = 0xF4;
 constexpr uint8_t kCloneType = 0xF5;
 constexpr uint8_t kFireDelay = 0x30;
 
-uint8_t at(uint16_t field, int slot = kBoss) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kBoss) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kBoss> at;
+constexpr behaviour_rig::SlotWriter<kBoss> set;
 uint8_t state(int slot = kBoss) { return at(obj_flags, slot) & 0x0F; }
 
 uint8_t clone_y(int i) { return static_cast<uint8_t>(0x20 + 8 * i); }

@@ -18,8 +18,8 @@ constexpr int kSlot = 20;
 constexpr uint8_t kMover = 0xE3;
 constexpr uint8_t kDebris = 0xE5;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint32_t x24() { return at(obj_x_screen) << 16 | at(obj_x) << 8 | at(obj_x_sub); }
 
 struct Phase {

@@ -22,8 +22,8 @@ constexpr uint16_t kRecords = 0xB167;
 constexpr int kBoss = 31;
 constexpr uint8_t kType = 0xEB;
 
-uint8_t at(uint16_t field, int slot = kBoss) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kBoss) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kBoss> at;
+constexpr behaviour_rig::SlotWriter<kBoss> set;
 
 int g_brick_steps = 0;
 void brick_step_probe() {

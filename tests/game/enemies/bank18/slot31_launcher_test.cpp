@@ -18,8 +18,8 @@ constexpr int kLauncher = 31;
 constexpr int kPartner = 30;
 constexpr uint16_t kStep = 0xA9B5;
 
-uint8_t at(uint16_t field, int slot = kLauncher) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kLauncher) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kLauncher> at;
+constexpr behaviour_rig::SlotWriter<kLauncher> set;
 
 CartridgeBuilder launcher_cart() {
     CartridgeBuilder c = behaviour_rig::cart();

@@ -23,8 +23,8 @@ constexpr uint16_t kSprite = 0xB989;
 constexpr int kSlot = 24;
 constexpr uint8_t kType = 0xF0;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // The child spawner replaced by a probe that notes the slot it ran for.
 std::vector<int> g_children;

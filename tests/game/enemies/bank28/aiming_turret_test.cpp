@@ -18,8 +18,8 @@ constexpr int kSlot = 20;
 constexpr uint8_t kType = 0x66, kIdle = 0x67;
 constexpr int kFixedBank8k = 31;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Direction code `code` toward the player from everywhere; shot offsets +16 / -16.
 CartridgeBuilder cart(uint8_t code) {

@@ -17,8 +17,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 19;
 constexpr uint8_t kType = 0x2E;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 under x $00-$FF of screen 1: a launcher standing on it has y $80 (set $24
 // probes y+16, set $25 is its ceiling).

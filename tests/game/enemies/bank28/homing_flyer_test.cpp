@@ -18,8 +18,8 @@ constexpr int kSlot = 18;
 constexpr uint8_t kType = 0x62;
 constexpr int kFixedBank8k = 31;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 uint8_t ysub(int i) { return static_cast<uint8_t>(0x10 + i); }
 uint8_t xsub(int i) { return static_cast<uint8_t>(0x40 + i); }

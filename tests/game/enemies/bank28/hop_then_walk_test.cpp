@@ -15,8 +15,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 22;
 constexpr uint8_t kType = 0x41;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 from x $00 to $9F (a ledge at $A0), a wall at x $60-$6F on lines $70-$8F.
 probe_level::Level level() {

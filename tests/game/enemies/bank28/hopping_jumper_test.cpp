@@ -17,8 +17,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 26;
 constexpr uint8_t kType = 0x44;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 under x $00-$FF (the jumper stands at y $80); optional wall at x $C0-$CF on
 // lines $00-$8F and a low ceiling at line $50 over x $60-$9F. Row sets $10 floor / $11

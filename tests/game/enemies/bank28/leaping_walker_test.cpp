@@ -18,8 +18,8 @@ constexpr int kSlot = 18;
 constexpr uint8_t kType = 0x45;
 constexpr uint8_t kChildType = 0x09;
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x16(int slot = kSlot) {
     return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot));
 }

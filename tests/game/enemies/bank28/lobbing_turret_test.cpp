@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 18;
 constexpr uint8_t kType = 0x3C;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder turret_cart() {
     CartridgeBuilder c = behaviour_rig::cart({{kType, 0x98B3}});

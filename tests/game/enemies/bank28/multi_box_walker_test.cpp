@@ -19,8 +19,8 @@ constexpr uint8_t kOpen = 0x65;  // its open animation A
 constexpr uint8_t kOpenBox = 0x05;
 constexpr int kFixedBank8k = 31;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // A floor at line $90 from x $00 to $9F (a ledge at $A0), a wall at x $30-$3F on lines
 // $50-$6F. Type $79: box offsets +$10 and +$10, open animation $65, open box 5; type $78's

@@ -18,8 +18,8 @@ constexpr int kSlot = 20;
 constexpr uint8_t kType = 0x3A;
 constexpr uint8_t kRest[4] = {0x11, 0x22, 0x33, 0x44};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 from x $00 to $FF; the object stands at y $80.
 CartridgeBuilder walker_cart() {

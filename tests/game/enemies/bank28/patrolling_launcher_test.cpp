@@ -20,8 +20,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 20;
 constexpr uint8_t kType = 0x50, kChild = 0x75, kIdle = 0x51;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // A floor at line $90 across screens 0 and 1; a wall at x $C0-$CF on lines $70-$8F.
 probe_level::Level level() {

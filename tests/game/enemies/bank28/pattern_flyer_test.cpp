@@ -21,8 +21,8 @@ constexpr uint8_t kShotType = 0x0A;
 constexpr uint8_t kNearType = 0x21;
 constexpr uint8_t kPlayerShot = 0x01;
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v, int slot = kSlot) { g_ram[f + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x16() { return static_cast<uint16_t>(at(obj_x_screen) << 8 | at(obj_x)); }
 
 // Velocity entries (y, x) as signed 8.8: 0 = (+1.00, +0.50), 1 = (-1.00, +1.00),

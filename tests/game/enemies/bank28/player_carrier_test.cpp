@@ -23,8 +23,8 @@ constexpr int kCarrier = 25;
 constexpr uint8_t kCarrierType = 0x4E;
 constexpr uint8_t kFieldType = 0x4F;
 
-uint8_t at(uint16_t field, int slot = kCarrier) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kCarrier) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kCarrier> at;
+constexpr behaviour_rig::SlotWriter<kCarrier> set;
 uint16_t x_of(int slot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 uint16_t player_speed() { return static_cast<uint16_t>(g_ram[obj_yspeed] << 8 | g_ram[obj_yspeed_sub]); }
 

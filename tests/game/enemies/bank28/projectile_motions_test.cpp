@@ -22,8 +22,8 @@ CartridgeBuilder cart(const probe_level::Level& level = {}) {
     return bank28_terrain::cart(level, {{kProjectile, 0x9885}, {kBomb, 0x999B}, {kDescender, 0x9C19}});
 }
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 TEST(MoveAlongDirection, Bit1OfTheDirectionChoosesLeft) {
     struct Case {

@@ -19,8 +19,8 @@ constexpr uint8_t kType = 0x46;
 constexpr uint8_t kSuccessor = 0x14;
 constexpr int kStageBank = 3;
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v, int slot = kSlot) { g_ram[f + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 int x_fixed(int slot = kSlot) { return at(obj_x, slot) << 8 | at(obj_x_sub, slot); }
 
 // Solid ground in the column x $40-$4F from line $C0 down; every row set probes the

@@ -19,8 +19,8 @@ constexpr int kSlot = 23;
 constexpr uint8_t kType = 0x3E;
 constexpr uint8_t kWalkTimes[4] = {0x05, 0x01, 0x00, 0x10};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // What the engine's shot-hit entry saw, and what it answers.
 struct ShotTest {

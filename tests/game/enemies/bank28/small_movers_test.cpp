@@ -19,8 +19,8 @@ constexpr uint8_t kStraight = 0x40;
 constexpr uint8_t kOutAndBack = 0x41;
 constexpr uint8_t kFaller = 0x42;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x16() { return static_cast<uint16_t>(at(obj_x_screen) << 8 | at(obj_x)); }
 
 CartridgeBuilder movers_cart() {

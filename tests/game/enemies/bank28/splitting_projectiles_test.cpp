@@ -20,8 +20,8 @@ constexpr uint8_t kLobbedType = 0x0D;
 constexpr uint8_t kStraightType = 0x61;
 constexpr uint8_t kPieceDir[4] = {0x01, 0x02, 0x09, 0x0A};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x_of(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 // Floor row $A0 under x $00-$7F; a wall at x $C0-$CF on lines $00-$9F. Row sets $12 floor /

@@ -17,8 +17,8 @@ constexpr int kSlot = 19;
 constexpr uint8_t kType = 0x44;
 constexpr uint8_t kChildType = 0x04;
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor on row $90 across the screen; a wall at x $C0-$CF on lines $70-$8F.
 probe_level::Level level() {

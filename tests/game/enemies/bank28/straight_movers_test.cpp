@@ -15,8 +15,8 @@ constexpr int kSlot = 27;
 constexpr uint8_t kBallistic = 0x60, kProjectile = 0x61;
 constexpr int kFixedBank8k = 31;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Contact box 0: 16 px wide, 16 lines high; contact damage 3 for the projectile's type.
 CartridgeBuilder cart() {

@@ -15,8 +15,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 24;
 constexpr uint8_t kType = 0x47;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t speed_y() { return static_cast<uint16_t>(at(obj_yspeed) << 8 | at(obj_yspeed_sub)); }
 
 struct FlyerRig : Rig {

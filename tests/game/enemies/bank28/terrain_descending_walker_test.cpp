@@ -15,8 +15,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 24;
 constexpr uint8_t kType = 0x40;
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Row $90 from x $00 to $FF of `floor` terrain, except the metatiles listed as ladder tops
 // ($40); a solid row at $C0; a wall at x $C0-$CF on lines $70-$8F.

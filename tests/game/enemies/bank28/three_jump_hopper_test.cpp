@@ -19,8 +19,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 21;
 constexpr uint8_t kType = 0x43;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor on row $90 across the screen; a wall at x $C0-$CF on lines $70-$8F.
 probe_level::Level level() {

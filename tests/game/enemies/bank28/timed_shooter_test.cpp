@@ -18,7 +18,7 @@ constexpr uint8_t kType = 0x30, kIdle = 0x31;
 
 CartridgeBuilder cart() { return behaviour_rig::cart({{kType, 0x9096}, {kIdle, 0x9C55}}); }
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
+constexpr behaviour_rig::SlotReader<> at;
 
 void setup(Rig& rig) {
     rig.player(0x0180, 0x60);

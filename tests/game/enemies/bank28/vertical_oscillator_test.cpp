@@ -15,8 +15,8 @@ using behaviour_rig::Rig;
 
 constexpr int kSlot = 26;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder cart(uint8_t p15, uint8_t p16) {
     CartridgeBuilder c = behaviour_rig::cart({{0x15, 0x8DCB}, {0x16, 0x8DCB}, {0x17, 0x8DCB}});

@@ -15,8 +15,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 19;
 constexpr uint8_t kType = 0x36;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 int sounds(uint8_t id) {
     int n = 0;
     for (int i = 0; i < 8; ++i) n += g_ram[sound_queue + i] == id;

@@ -17,8 +17,8 @@ constexpr uint8_t kType = 0x2E;
 constexpr uint8_t kChildType = 0x2F;
 constexpr uint16_t kRts = 0xAD4A;  // the ambusher's own RTS: the child's behaviour here
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x_of(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 CartridgeBuilder cart() {

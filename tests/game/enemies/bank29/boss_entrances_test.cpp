@@ -21,8 +21,8 @@ constexpr uint8_t kMarkerEntrance = 0x4A;  // variant 2
 constexpr uint8_t kDropIn = 0x3B;          // variant 3
 constexpr uint8_t kFloorLine = 0x90;
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v, int slot = kSlot) { g_ram[f + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 std::vector<uint8_t> run(uint8_t first, int n) {
     std::vector<uint8_t> v;

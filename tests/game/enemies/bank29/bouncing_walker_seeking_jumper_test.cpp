@@ -26,8 +26,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 22;
 constexpr uint8_t kBouncer = 0x45, kJumper = 0x46;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor under screen 0 at row $90 (objects stand at y $80); walls on lines $00-$8F at x
 // $20-$2F and $D0-$DF. Row sets 9 and $13 are ceilings, column sets 9 and $1F left walls.

@@ -21,8 +21,8 @@ constexpr int kSlot = 16;  // the lowest enemy slot: its children fill 31 downwa
 constexpr uint8_t kType = 0x3A;
 constexpr uint16_t kTable = 0xA475;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // burst_child_table: seven columns of five bytes, each byte telling its column and child.
 uint8_t column_byte(int column, int i) { return static_cast<uint8_t>(0x10 * (column + 1) + i); }

@@ -28,8 +28,8 @@ constexpr int kSlot = 20;
 constexpr uint8_t kTurret = 0x74, kMover = 0x75, kShot = 0x8F, kFiller = 0x7E;
 constexpr uint8_t kBursts[4] = {3, 0, 5, 1};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder turret_cart() {
     // Shots fly as straight movers; fillers only return (the RTS at $BCA7).

@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 20;
 constexpr uint8_t kLowLineType = 0x29, kOtherType = 0x2A, kIdle = 0x56;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Optionally a ceiling row at lines $A0-$AF over x $00-$FF; row set $17 probes x-8 and x+8
 // 16 lines up. Type $56 (and the slot fillers) run the bare RTS at $A82D.

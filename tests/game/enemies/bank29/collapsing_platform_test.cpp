@@ -14,8 +14,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 18;
 constexpr uint8_t kType = 0x4D;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct CollapseRig : Rig {
     CollapseRig() : Rig(behaviour_rig::cart({{kType, 0xB931}})) {

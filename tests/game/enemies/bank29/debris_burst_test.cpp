@@ -20,8 +20,8 @@ constexpr int kSlot = 16;
 constexpr int8_t kDx[8] = {-0x10, 0x10, -0x20, 0x20, -0x7F, 0x7F, 0, -1};
 constexpr uint8_t kDy[8] = {0xF0, 0x10, 0xE0, 0x20, 0x80, 0x08, 0x00, 0xFF};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder burst_cart() {
     CartridgeBuilder c = behaviour_rig::cart();

@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 21;
 constexpr uint8_t kType = 0x4C;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Bob steps (signed 8.8, down positive): phase 0 +1.5, 1 +0.5, 2 -0.5, 3 -1.5.
 const uint8_t kBobSub[4] = {0x80, 0x80, 0x80, 0x80};

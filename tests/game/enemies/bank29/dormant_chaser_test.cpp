@@ -18,8 +18,8 @@ using behaviour_rig::Rig;
 constexpr int kChaser = 24, kRunner = 23;
 constexpr uint8_t kChaserType = 0x30, kRunnerType = 0x31;
 
-uint8_t at(uint16_t field, int slot = kChaser) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kChaser) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kChaser> at;
+constexpr behaviour_rig::SlotWriter<kChaser> set;
 uint16_t x_of(int slot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 CartridgeBuilder chaser_cart() {

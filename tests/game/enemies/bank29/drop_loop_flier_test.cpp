@@ -18,8 +18,8 @@ constexpr int kSlot = 20;
 
 constexpr uint8_t kType = 0x4B;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 // 16-bit x and y with their fractions, as 8.8 values.
 uint32_t x88() { return static_cast<uint32_t>(at(obj_x_screen) << 16 | at(obj_x) << 8 | at(obj_x_sub)); }
 uint32_t y88() { return static_cast<uint32_t>(at(obj_y_screen) << 16 | at(obj_y) << 8 | at(obj_y_sub)); }

@@ -14,8 +14,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 24;
 constexpr uint8_t kType = 0x47;  // any type other than $53 runs the bg_change variant
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v, int slot = kSlot) { g_ram[f + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder cart() {
     // both types run $A1E2; type $30 (the bystanders) an RTS

@@ -19,8 +19,8 @@ using behaviour_rig::Rig;
 
 constexpr int kSlot = 22;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 across screen 1 (set $12 probes y+16, set $13 is its ceiling); walls at x
 // $01C0 and $0130 in rows $70-$8F (set 8 probes x+8 to the right, set 9 x-8 to the left).

@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 
 constexpr int kSlot = 24;
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v, int slot = kSlot) { g_ram[f + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x16(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 TEST(HomingStep, StepsTowardThePlayerOnBothAxesAndFacesIt) {

@@ -18,8 +18,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 21;
 constexpr uint8_t kType = 0x3C, kShot = 0x1D;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x_of(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 // A floor at lines $90-$9F over screen 0 (the shooter stands at y $80) and a wall at x

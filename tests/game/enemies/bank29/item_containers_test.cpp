@@ -30,8 +30,8 @@ constexpr uint8_t kDThresholds[5] = {80, 60, 40, 20, 10};
 constexpr uint8_t kDAnims[5] = {0x50, 0x51, 0x52, 0x53, 0x54};
 constexpr uint8_t kDTypes[5] = {0x6A, 0x6B, 0x6C, 0x6D, 0x6E};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder containers_cart() {
     CartridgeBuilder cart =

@@ -42,8 +42,8 @@ constexpr uint16_t kProbeWrapper = 0xA010;  // a test stand-in the engine enters
 constexpr int kStage = 3;
 constexpr uint8_t kFloorY = 0x70;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder items_cart(bool probe_wrapper = false) {
     CartridgeBuilder cart = behaviour_rig::cart({{kFallingItem, 0xBDFD}});

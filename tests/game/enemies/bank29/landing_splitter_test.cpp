@@ -18,8 +18,8 @@ constexpr int kSlot = 20;
 constexpr uint8_t kType = 0x39;
 constexpr uint16_t kRts = 0xAF19;  // an RTS of bank 29: the behaviour of what it becomes
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x_of(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 // Piece i: x offset (16-bit) and y offset.

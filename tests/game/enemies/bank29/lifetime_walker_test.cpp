@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 18;
 constexpr uint8_t kType = 0x45;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 under x $00-$FF (the walker stands at y $80); walls at x $20-$2F and
 // $D0-$DF on lines $70-$8F. Row sets 8 floor / 9 ceiling; column sets 8 right / 9 left.

@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 
 constexpr int kSlot = 20;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x16(int slot = kSlot) { return static_cast<uint16_t>(at(obj_x_screen, slot) << 8 | at(obj_x, slot)); }
 
 // Walls at x $01C0 and $0130 in rows $70-$8F (set $14 probes x+8 to the right, set $15 x-8

@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 23;
 constexpr uint8_t kType = 0x46;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 under x $00-$FF (standing at y $80); a wall at x $D0-$DF on lines $00-$8F.
 // Row sets $18 floor / $19 ceiling; column sets $18 right / $19 left. Jump speeds: $04:$00

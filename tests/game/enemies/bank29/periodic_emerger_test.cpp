@@ -15,8 +15,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 19;
 constexpr uint8_t kType = 0x4A;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct EmergerRig : Rig {
     explicit EmergerRig(uint16_t player_x = 0x00C0) : Rig(behaviour_rig::cart({{kType, 0xB2FE}})) {

@@ -19,8 +19,8 @@ using probe_level::kFixedBank8k;
 constexpr int kSlot = 25;
 constexpr uint8_t kConveyor = 0x4C;
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v, int slot = kSlot) { g_ram[f + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Contact box 1: 16 lines high and 16 px wide; the conveyor's amounts +1.5 px (animation
 // bit 0 clear) and -1.5 px (set, as 24-bit two's complement).

@@ -22,8 +22,8 @@ constexpr uint8_t kType = 0x4A;
 
 uint8_t g_carry;  // the carry a direct call of the speed pick starts with
 
-uint8_t at(uint16_t field) { return g_ram[field + kSlot]; }
-void set(uint16_t field, uint8_t v) { g_ram[field + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // A floor on row $A0; row set $18 probes it, $19 is the ceiling set.
 CartridgeBuilder cart() {

@@ -31,8 +31,8 @@ constexpr uint8_t kSpread[12] = {0x10, 0x11, 0x12, 0x01, 0x02, 0x03,
                                  0x20, 0x21, 0x22, 0x00, 0x01, 0x02};
 constexpr int kHold = 4, kFrames = 4;  // the spawners' animation: 4 frames of 4
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 CartridgeBuilder pair_cart() {
     CartridgeBuilder cart = behaviour_rig::cart({{kRevealer, 0xBB55},

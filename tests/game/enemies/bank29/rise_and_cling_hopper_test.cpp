@@ -17,8 +17,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 22;
 constexpr uint8_t kType = 0x34;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x_of() { return static_cast<uint16_t>(at(obj_x_screen) << 8 | at(obj_x)); }
 
 // A floor on row $A0 and a ceiling on row $30 across the screen. Row set $15 probes the

@@ -15,8 +15,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 29;
 constexpr uint8_t kType = 0x4E;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 CartridgeBuilder lift_cart() {
     CartridgeBuilder c = behaviour_rig::cart({{kType, 0xB9E5}});

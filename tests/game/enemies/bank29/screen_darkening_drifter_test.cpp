@@ -14,8 +14,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 22;
 constexpr uint8_t kEven = 0x44, kOdd = 0x45;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint16_t x16() { return static_cast<uint16_t>(at(obj_x_screen) << 8 | at(obj_x)); }
 
 // Stands in for the engine's shot-hit step: counts its calls; destroys the object on demand.

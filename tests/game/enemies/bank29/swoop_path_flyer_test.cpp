@@ -19,8 +19,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 18;
 constexpr uint8_t kType = 0x25;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // The path: speed pairs by segment; the pairs as (fraction, whole), signed.
 constexpr uint8_t kPath[6] = {3, 1, 4, 0, 5, 2};

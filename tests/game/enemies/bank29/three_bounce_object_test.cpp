@@ -17,8 +17,8 @@ constexpr uint8_t kType = 0x38, kRested = 0x39;
 // Landing i: y speed fraction, y whole, x fraction, x whole.
 constexpr uint8_t kSpeeds[3][4] = {{0x00, 0x04, 0x80, 0x01}, {0x40, 0x03, 0x40, 0x02}, {0x80, 0x02, 0x20, 0x00}};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint32_t x_of() {
     return static_cast<uint32_t>(at(obj_x_screen) << 16 | at(obj_x) << 8 | at(obj_x_sub));
 }

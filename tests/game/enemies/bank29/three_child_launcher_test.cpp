@@ -21,8 +21,8 @@ constexpr uint8_t kType = 0x41;
 constexpr uint8_t kChildType = 0x42;
 constexpr uint16_t kRts = 0xB155;  // the launcher's own RTS: the child's behaviour here
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct LauncherRig : Rig {
     LauncherRig() : Rig(behaviour_rig::cart({{kType, 0xB07F}, {kChildType, kRts}, {0x10, kRts}})) {

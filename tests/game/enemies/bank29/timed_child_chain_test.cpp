@@ -22,8 +22,8 @@ constexpr uint8_t kDy[8] = {0x30, 0x08, 0xF8, 0x10, 0x20, 0xE0, 0x04, 0x40};
 constexpr uint8_t kDx[8] = {0x20, 0x00, 0xF0, 0x08, 0x18, 0xE8, 0x30, 0x02};
 constexpr uint8_t kPastTables = 0x5A;  // the first byte of the code behind the tables
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 uint8_t colour(int step, int c) { return static_cast<uint8_t>(0x01 + 0x10 * c + step); }
 
 CartridgeBuilder chain_cart() {

@@ -18,8 +18,8 @@ constexpr int kSlot = 18;
 constexpr uint8_t kType = 0x4A, kIdle = 0x46;
 constexpr uint8_t kTint[3] = {0x16, 0x27, 0x38};
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // What the engine's weapon-hit entry saw, and what it does.
 struct HitTest {

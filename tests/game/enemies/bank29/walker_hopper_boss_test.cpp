@@ -17,8 +17,8 @@ constexpr int kSlot = 20;
 constexpr int kShotSlot = 31;
 constexpr uint8_t kFloorLine = 0xB0;  // floor metatiles from this line down
 
-uint8_t at(uint16_t f, int slot = kSlot) { return g_ram[f + slot]; }
-void set(uint16_t f, uint8_t v, int slot = kSlot) { g_ram[f + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Animation ids of the two variants, as the tables below hold them.
 constexpr uint8_t kIntro[2] = {0x20, 0x21};

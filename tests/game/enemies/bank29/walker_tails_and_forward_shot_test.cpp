@@ -17,8 +17,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 20;
 constexpr uint8_t kType = 0x33;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Floor row $90 under x $00-$FF; row set $20 the floor, $21 the ceiling. The shot's offset
 // table: +$0130 facing right, -$0020 facing left.

@@ -17,8 +17,8 @@ using behaviour_rig::Rig;
 
 constexpr int kSlot = 27;
 
-uint8_t at(uint16_t f) { return g_ram[f + kSlot]; }
-void set(uint16_t f, uint8_t v) { g_ram[f + kSlot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct TailRig : Rig {
     TailRig() : Rig(behaviour_rig::cart()) {

@@ -20,8 +20,8 @@ constexpr int kSlot = 25;
 constexpr uint8_t kType = 0x38;
 constexpr uint8_t kShotType = 0x07;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 int sound_requests(uint8_t id) {
     int n = 0;

@@ -17,8 +17,8 @@ using behaviour_rig::Rig;
 constexpr int kSlot = 27;
 constexpr uint8_t kType = 0x4E;
 
-uint8_t at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 struct MoverRig : Rig {
     MoverRig(uint8_t y, uint16_t player_x = 0x0180) : Rig(behaviour_rig::cart({{kType, 0xB23E}})) {
