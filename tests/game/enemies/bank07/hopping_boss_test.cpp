@@ -29,8 +29,8 @@ constexpr uint8_t kSpots[8] = {0x20, 0x38, 0x50, 0x68, 0x90, 0xA8, 0xC0, 0xD8};
 constexpr uint8_t kHopSub[4] = {0x40, 0x60, 0x80, 0xA0};
 constexpr uint8_t kHopWhole[4] = {0x00, 0x00, 0x01, 0x00};
 
-uint8_t& at(uint16_t field, int slot = kSlot) { return g_ram[field + slot]; }
-void set(uint16_t field, uint8_t v, int slot = kSlot) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<kSlot> at;
+constexpr behaviour_rig::SlotWriter<kSlot> set;
 
 // Spread shot n: speeds and direction that name n.
 uint8_t spread_xsub(int n) { return static_cast<uint8_t>(0x80 | n); }
@@ -283,9 +283,9 @@ TEST(B07HoppingBoss, ASeriesMakesTheDrawnNumberOfHopsThenAttacks) {
             ASSERT_TRUE(rig.pass());
             ++frames;
             if (frame_before == 0 && at(obj_anim_frame) == 1) spots.push_back(at(obj_x));
-            if (at(obj_anim) == 0x37 && (at(obj_anim_timer) += 1) >= 9) {
-                at(obj_anim_timer) = 0;
-                at(obj_anim_frame) ^= 1;
+            if (at(obj_anim) == 0x37 && (g_ram[obj_anim_timer + kSlot] += 1) >= 9) {
+                set(obj_anim_timer, 0);
+                g_ram[obj_anim_frame + kSlot] ^= 1;
             }
         }
         ASSERT_EQ(at(obj_flags), 0x81) << "the attack started";

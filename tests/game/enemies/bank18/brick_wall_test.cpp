@@ -22,8 +22,8 @@ constexpr int kSpawner = 2;
 constexpr uint8_t kSpawnerType = 0xE0, kBrickType = 0xE1;
 constexpr uint8_t kSet1 = 0x18;  // first index of the second table set
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, int slot, uint8_t v) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 uint8_t start_y(int k) { return static_cast<uint8_t>(0x30 + 2 * k); }
 uint8_t start_x(int k) { return static_cast<uint8_t>(0x10 + k); }
@@ -68,19 +68,19 @@ struct BrickRig : Rig {
     // A brick k of the given obj_dir in slot s, flying (state 0, animation $7E) at x.
     void brick(int s, int k, uint8_t dir, uint8_t x) {
         place(s, kBrickType, static_cast<uint16_t>(0x0300 | x), start_y(k));
-        set(obj_work_a, s, static_cast<uint8_t>(k));
-        set(obj_dir, s, dir);
-        set(obj_xspeed, s, 4);
-        set(obj_xspeed_sub, s, 0);
-        set(obj_anim, s, 0x7E);
+        set(obj_work_a, static_cast<uint8_t>(k), s);
+        set(obj_dir, dir, s);
+        set(obj_xspeed, 4, s);
+        set(obj_xspeed_sub, 0, s);
+        set(obj_anim, 0x7E, s);
     }
     // The same brick landing: state 1, animation $7F at frame f.
     void landing(int s, int k, uint8_t dir, uint8_t frame) {
         brick(s, k, dir, target_x((dir & 2 ? kSet1 : 0) + k));
-        set(obj_flags, s, 0x81);
-        set(obj_anim, s, 0x7F);
-        set(obj_anim_frame, s, frame);
-        set(obj_anim_timer, s, 0x07);
+        set(obj_flags, 0x81, s);
+        set(obj_anim, 0x7F, s);
+        set(obj_anim_frame, frame, s);
+        set(obj_anim_timer, 0x07, s);
     }
 };
 
@@ -97,8 +97,8 @@ TEST(B18BrickSpawner, TheFirstFrameSetsTheCountAndVariantAndMakesNoBrick) {
 
 TEST(B18BrickSpawner, ACountNotYetZeroOnlyCountsDown) {
     BrickRig rig;
-    set(obj_flags, kSpawner, 0x81);
-    set(obj_work_a, kSpawner, 5);
+    set(obj_flags, 0x81, kSpawner);
+    set(obj_work_a, 5, kSpawner);
     ASSERT_TRUE(rig.frames(4));
     EXPECT_EQ(at(obj_work_a, kSpawner), 1);
     EXPECT_EQ(at(obj_flags, 31), 0x00);
@@ -115,10 +115,10 @@ TEST(B18BrickSpawner, BothListVariantsMakeTheBrickFromTheTables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "variant " << int(c.variant));
         BrickRig rig;
-        set(obj_flags, kSpawner, 0x81);
-        set(obj_work_b, kSpawner, k);
+        set(obj_flags, 0x81, kSpawner);
+        set(obj_work_b, k, kSpawner);
         for (uint16_t f : {obj_anim_timer, obj_anim_frame, obj_xspeed_sub, obj_y_screen, obj_hit_attr})
-            set(f, 31, 0x5A);
+            set(f, 0x5A, 31);
         g_ram[tmp_10] = c.variant;
         ASSERT_TRUE(rig.call_addr(kSpawner, 0xA099));
         EXPECT_EQ(at(obj_flags, 31), 0x80);
@@ -146,13 +146,13 @@ TEST(B18BrickSpawner, BothListVariantsMakeTheBrickFromTheTables) {
 
 TEST(B18BrickSpawner, WithNoFreeSlotTheBrickWaitsForALaterFrame) {
     BrickRig rig;
-    set(obj_flags, kSpawner, 0x81);
-    set(obj_work_b, kSpawner, 1);
-    for (int s = 16; s < 32; ++s) set(obj_flags, s, 0x80);
+    set(obj_flags, 0x81, kSpawner);
+    set(obj_work_b, 1, kSpawner);
+    for (int s = 16; s < 32; ++s) set(obj_flags, 0x80, s);
     ASSERT_TRUE(rig.call_addr(kSpawner, 0xA099));
     EXPECT_EQ(at(obj_work_a, kSpawner), 0);
     EXPECT_EQ(at(obj_work_b, kSpawner), 1);
-    set(obj_flags, 23, 0x00);
+    set(obj_flags, 0x00, 23);
     g_ram[tmp_10] = 0;
     ASSERT_TRUE(rig.call_addr(kSpawner, 0xA099));
     EXPECT_EQ(at(obj_type, 23), kBrickType);
@@ -162,10 +162,10 @@ TEST(B18BrickSpawner, WithNoFreeSlotTheBrickWaitsForALaterFrame) {
 
 TEST(B18BrickSpawner, AZeroDelayEndsTheList) {
     BrickRig rig;
-    set(obj_flags, kSpawner, 0x81);
-    set(obj_work_b, kSpawner, 3);  // delay(3) is 0
-    set(obj_anim_timer, kSpawner, 9);
-    set(obj_anim_frame, kSpawner, 2);
+    set(obj_flags, 0x81, kSpawner);
+    set(obj_work_b, 3, kSpawner);  // delay(3) is 0
+    set(obj_anim_timer, 9, kSpawner);
+    set(obj_anim_frame, 2, kSpawner);
     g_ram[tmp_10] = 0;
     ASSERT_TRUE(rig.call_addr(kSpawner, 0xA099));
     EXPECT_EQ(at(obj_type, 31), kBrickType) << "the last brick is still made";
@@ -179,9 +179,9 @@ TEST(B18BrickSpawner, AZeroDelayEndsTheList) {
 
 TEST(B18BrickSpawner, TheEntryAtTheTimerStoreFinishesABrickFromThere) {
     BrickRig rig;
-    set(obj_work_b, kSpawner, 1);
-    set(obj_anim, 25, 0x33);
-    set(obj_anim_timer, 25, 0x44);
+    set(obj_work_b, 1, kSpawner);
+    set(obj_anim, 0x33, 25);
+    set(obj_anim_timer, 0x44, 25);
     g_ram[tmp_00] = kSpawner;
     g_ram[tmp_10] = 0;
     g_cpu.S = behaviour_rig::kStackTop;
@@ -203,9 +203,9 @@ TEST(B18FlyingBrick, AnAppearingBrickTurnsToFlyingAtFrameTwoWithoutMoving) {
     for (uint8_t frame : {1, 2}) {
         BrickRig rig;
         rig.brick(20, 0, 1, 0x20);
-        set(obj_anim, 20, 0x71);
-        set(obj_anim_frame, 20, frame);
-        set(obj_anim_timer, 20, 0x85);
+        set(obj_anim, 0x71, 20);
+        set(obj_anim_frame, frame, 20);
+        set(obj_anim_timer, 0x85, 20);
         ASSERT_TRUE(rig.frames(1));
         EXPECT_EQ(at(obj_x, 20), 0x20);
         EXPECT_EQ(at(obj_anim, 20), frame == 2 ? 0x7E : 0x71);
@@ -285,7 +285,7 @@ TEST(B18FlyingBrick, ALandingBrickWaitsWhileAnUpdateIsPendingOrItsFrameIsNotThre
     EXPECT_EQ(at(obj_flags, 20), 0x81) << "frame 2: nothing yet";
     EXPECT_EQ(at(obj_anim_timer, 20), 0x07);
 
-    set(obj_anim_frame, 20, 3);
+    set(obj_anim_frame, 3, 20);
     g_ram[ppu_update_flag] = 0xFF;
     ASSERT_TRUE(rig.frames(1));
     EXPECT_EQ(at(obj_flags, 20), 0x81) << "an update is still pending";
@@ -319,13 +319,13 @@ TEST(B18FlyingBrick, BrickTwentyThreeRevealsSlotThirtyOne) {
         SCOPED_TRACE(testing::Message() << "slot 31 dir " << int(dir31));
         BrickRig rig;
         rig.place(31, 0x40, 0x0390, 0x50);  // whatever object is there
-        set(obj_sprite_flags, 31, 0x86);
-        set(obj_work_a, 31, 0x55);
-        set(obj_dir, 31, dir31);
-        set(obj_anim, 31, 0x10);
-        set(obj_anim_frame, 31, 2);
-        set(obj_anim_timer, 31, 5);
-        set(obj_flags, 31, 0x00);  // not run by the engine in this frame
+        set(obj_sprite_flags, 0x86, 31);
+        set(obj_work_a, 0x55, 31);
+        set(obj_dir, dir31, 31);
+        set(obj_anim, 0x10, 31);
+        set(obj_anim_frame, 2, 31);
+        set(obj_anim_timer, 5, 31);
+        set(obj_flags, 0x00, 31);  // not run by the engine in this frame
         rig.landing(20, 0x17, 0x01, 3);
         ASSERT_TRUE(rig.frames(1));
         EXPECT_EQ(at(obj_flags, 20), 0x00);
@@ -336,7 +336,7 @@ TEST(B18FlyingBrick, BrickTwentyThreeRevealsSlotThirtyOne) {
         EXPECT_EQ(at(obj_anim_timer, 31), 5);
     }
     BrickRig rig;  // any other number leaves slot 31 alone
-    set(obj_sprite_flags, 31, 0x86);
+    set(obj_sprite_flags, 0x86, 31);
     rig.landing(20, 0x16, 0x01, 3);
     ASSERT_TRUE(rig.frames(1));
     EXPECT_EQ(at(obj_sprite_flags, 31), 0x86);

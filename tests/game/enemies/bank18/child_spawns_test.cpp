@@ -16,8 +16,8 @@ using behaviour_rig::Rig;
 
 constexpr int kParent = 5;
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, int slot, uint8_t v) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 // Bank 18 mapped at $A000 as the object engine maps it for types $E0-$FF.
 struct B18Rig : Rig {
@@ -26,14 +26,14 @@ struct B18Rig : Rig {
         g_ram[prg_r7] = 18;
         player(0x0180, 0x70);
         place(kParent, 0xE8, 0x0150, 0x70);
-        set(obj_sprite_flags, kParent, 0xC0);
+        set(obj_sprite_flags, 0xC0, kParent);
     }
     // The parent's entry into the routine at run address `addr` (X = the parent).
     bool run(uint16_t addr) { return call_addr(kParent, addr) && g_cpu.X == kParent; }
     // Fills slots 16-31 except those listed.
     void fill_except(std::initializer_list<int> free_slots) {
         for (int s = 16; s < 32; ++s) place(s, 0x60, 0x0020, 0x20);
-        for (int s : free_slots) set(obj_flags, s, 0);
+        for (int s : free_slots) set(obj_flags, 0, s);
     }
 };
 
@@ -65,8 +65,8 @@ TEST(B18AimedShot, ChildTakesTheOffsetOfDirectionBitZeroWithoutAScreenCarry) {
         SCOPED_TRACE(testing::Message() << "dir " << int(c.dir) << " x " << c.x);
         B18Rig rig(shot_cart());
         rig.place(kParent, 0xE8, c.x, 0x70);
-        set(obj_sprite_flags, kParent, 0xC0);
-        set(obj_dir, kParent, c.dir);
+        set(obj_sprite_flags, 0xC0, kParent);
+        set(obj_dir, c.dir, kParent);
         ASSERT_TRUE(rig.run(0xBEB8));
         EXPECT_EQ(g_cpu.Y, 31);
         EXPECT_EQ(at(obj_flags, 31), 0x80);
@@ -86,7 +86,7 @@ TEST(B18AimedShot, ChildTakesTheOffsetOfDirectionBitZeroWithoutAScreenCarry) {
 
 TEST(B18AimedShot, AimedAtThePlayerAtFourAndAQuarterPixels) {
     B18Rig rig(shot_cart());
-    set(obj_dir, kParent, 0x02);  // shot starts at x $0140, the player is at $0180, level
+    set(obj_dir, 0x02, kParent);  // shot starts at x $0140, the player is at $0180, level
     ASSERT_TRUE(rig.run(0xBEB8));
     EXPECT_EQ(at(obj_xspeed, 31), 0x04);
     EXPECT_EQ(at(obj_xspeed_sub, 31), 0x19);
@@ -116,7 +116,7 @@ CartridgeBuilder debris_cart() {
 TEST(B18DebrisBurst, ThreeHarmlessPiecesAtTheOffsetsOfEntriesTwoOneZero) {
     B18Rig rig(debris_cart());
     rig.place(kParent, 0xE8, 0x02E0, 0x08);
-    set(obj_work_a, 31, 0x55);
+    set(obj_work_a, 0x55, 31);
     ASSERT_TRUE(rig.run(0xAC4F));
     const uint8_t xs[3] = {0xE0, 0xD8, 0x10};  // entry 0, 1, 2 (entry 2 wraps in the screen)
     const uint8_t ys[3] = {0x18, 0x08, 0xF8};
@@ -164,7 +164,7 @@ TEST(B18PairLauncher, ChildrenAlternateDirectionAndTheParentEndsAsItWas) {
         SCOPED_TRACE(c.x);
         B18Rig rig(pair_cart());
         rig.place(kParent, 0xE8, c.x, 0x44);
-        set(obj_dir, kParent, 0x01);
+        set(obj_dir, 0x01, kParent);
         g_ram[tmp_01] = 2;
         ASSERT_TRUE(rig.run(0xAF76));
         EXPECT_EQ(at(obj_dir, kParent), 0x01) << "reversed twice";
@@ -189,7 +189,7 @@ TEST(B18PairLauncher, ChildrenAlternateDirectionAndTheParentEndsAsItWas) {
 TEST(B18PairLauncher, ACountOfZeroRunsUntilTheSlotsRunOut) {
     B18Rig rig(pair_cart());
     rig.fill_except({31, 25, 17});
-    set(obj_dir, kParent, 0x02);
+    set(obj_dir, 0x02, kParent);
     g_ram[tmp_01] = 0;
     ASSERT_TRUE(rig.run(0xAF76));
     EXPECT_EQ(g_cpu.Y, 15);
@@ -219,9 +219,9 @@ TEST(B18ChaseTail, SpeedByTheFirstOfEntriesThreeTwoOneWhoseLimitExceedsTheDistan
         SCOPED_TRACE(int(c.distance));
         B18Rig rig(chase_cart());
         rig.place(kParent, 0xE8, static_cast<uint16_t>(0x0180 - c.distance), 0x70);
-        set(obj_y_screen, kParent, 0x01);
-        set(obj_dir, kParent, 0x06);
-        set(obj_y_screen, 20, 0x00);
+        set(obj_y_screen, 0x01, kParent);
+        set(obj_dir, 0x06, kParent);
+        set(obj_y_screen, 0x00, 20);
         g_cpu.S = behaviour_rig::kStackTop;
         g_cpu.X = kParent;
         g_cpu.Y = 20;
@@ -307,8 +307,8 @@ TEST(B18ClimberChild, CopiesThePositionAndFacesLeftUnlessMovingRight) {
         SCOPED_TRACE(int(dir));
         B18Rig rig(behaviour_rig::cart());
         rig.place(kParent, 0xE8, 0x0234, 0x56);
-        set(obj_sprite_flags, kParent, 0xC0);
-        set(obj_dir, kParent, dir);
+        set(obj_sprite_flags, 0xC0, kParent);
+        set(obj_dir, dir, kParent);
         ASSERT_TRUE(rig.run(0xB9EC));
         EXPECT_EQ(g_cpu.Y, 31);
         EXPECT_EQ(g_ram[tmp_00], 31);
@@ -377,8 +377,8 @@ TEST(B18CloneSpawner, MakesClonesUntilTheCountReachesTwoTestingAfterEachClone) {
         SCOPED_TRACE(int(c.made));
         B18Rig rig(clone_cart());
         for (int s = 28; s < 32; ++s) {
-            set(obj_work_c, s, 0x77);
-            set(obj_work_d, s, 0x77);
+            set(obj_work_c, 0x77, s);
+            set(obj_work_d, 0x77, s);
         }
         g_ram[tmp_01] = 3;
         g_ram[tmp_02] = c.made;

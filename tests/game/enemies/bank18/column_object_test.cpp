@@ -26,8 +26,8 @@ constexpr uint8_t kColumnType = 0xE2;
 constexpr uint8_t kIdleType = 0xE7;  // entered at $A423, a lone RTS: holds slot 31 as the boss would
 constexpr uint8_t kStarts[5] = {0x02, 0x07, 0x0C, 0x10, 0x13};  // drop_start_index_table
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, int slot, uint8_t v) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 // Brick k: metatile k AND 7, bit 7 for k = 9 and k = $15; address $2300 + 2k.
 uint8_t metatile(int k) { return k == 9 || k == 0x15 ? 0x80 : static_cast<uint8_t>(k & 7); }
@@ -54,19 +54,19 @@ struct ColumnRig : Rig {
     // A column object (animation $7E) of number n at x, y.
     void column(int s, uint8_t n, uint8_t x, uint8_t y) {
         place(s, kColumnType, x, y);
-        set(obj_anim, s, 0x7E);
-        set(obj_work_a, s, n);
-        set(obj_yspeed_sub, s, 0x00);
-        set(obj_yspeed, s, 0x04);
-        set(obj_hit_attr, s, 0x80);
+        set(obj_anim, 0x7E, s);
+        set(obj_work_a, n, s);
+        set(obj_yspeed_sub, 0x00, s);
+        set(obj_yspeed, 0x04, s);
+        set(obj_hit_attr, 0x80, s);
     }
     // A dropped brick k in slot s at frame f.
     void dropped(int s, int k, uint8_t frame) {
         place(s, kColumnType, 0x0060, 0x78);
-        set(obj_anim, s, 0x7F);
-        set(obj_work_a, s, static_cast<uint8_t>(k));
-        set(obj_anim_frame, s, frame);
-        set(obj_anim_timer, s, 0x06);
+        set(obj_anim, 0x7F, s);
+        set(obj_work_a, static_cast<uint8_t>(k), s);
+        set(obj_anim_frame, frame, s);
+        set(obj_anim_timer, 0x06, s);
     }
     int bricks() const {
         int n = 0;
@@ -80,8 +80,8 @@ TEST(B18Column, AnAppearingColumnTurnsToItsColumnAnimationAtFrameTwo) {
     for (uint8_t frame : {0, 2}) {
         ColumnRig rig;
         rig.column(kHead, 0, 0x40, 0x58);
-        set(obj_anim, kHead, 0x71);
-        set(obj_anim_frame, kHead, frame);
+        set(obj_anim, 0x71, kHead);
+        set(obj_anim_frame, frame, kHead);
         ASSERT_TRUE(rig.frames(1));
         EXPECT_EQ(at(obj_anim, kHead), frame == 2 ? 0x7E : 0x71);
         EXPECT_EQ(at(obj_y, kHead), 0x58) << "no move while appearing";
@@ -104,8 +104,8 @@ TEST(B18Column, FallersDropByTheirSpeedAndVanishOnTheFloorLine) {
 TEST(B18Column, TheHeadWaitsThenChoosesTwoSlowJumpsAndThenFastOnes) {
     ColumnRig rig;
     rig.column(kHead, 0, 0x08, 0x98);
-    set(obj_work_b, kHead, 3);
-    set(obj_work_c, kHead, 0xFF);  // never passed
+    set(obj_work_b, 3, kHead);
+    set(obj_work_c, 0xFF, kHead);  // never passed
     ASSERT_TRUE(rig.frames(2));
     EXPECT_EQ(at(obj_work_b, kHead), 1);
     EXPECT_EQ(at(obj_y, kHead), 0x98) << "still waiting";
@@ -145,9 +145,9 @@ TEST(B18Column, TheHeadWaitsThenChoosesTwoSlowJumpsAndThenFastOnes) {
 TEST(B18Column, AHeadWithNoWaitBouncesAtOnceWithTheSpeedsItHas) {
     ColumnRig rig;
     rig.column(kHead, 0, 0x20, 0x90);
-    set(obj_work_c, kHead, 0xF0);
-    set(obj_xspeed, kHead, 3);
-    set(obj_yspeed, kHead, 0x02);
+    set(obj_work_c, 0xF0, kHead);
+    set(obj_xspeed, 3, kHead);
+    set(obj_yspeed, 0x02, kHead);
     ASSERT_TRUE(rig.frames(1));
     EXPECT_EQ(at(obj_x, kHead), 0x23);
     EXPECT_EQ(at(obj_y, kHead), 0x8E) << "up by 2 before gravity";
@@ -158,10 +158,10 @@ TEST(B18Column, TheHeadSettlesPastItsXAndSinksDroppingFiveBricks) {
     ColumnRig rig;
     const uint8_t settle = 0xC0;
     rig.column(kHead, 0, settle - 1, 0x98);
-    set(obj_work_c, kHead, settle);
-    set(obj_xspeed, kHead, 0x02);
-    set(obj_yspeed, kHead, 0x01);
-    set(obj_hit_attr, kHead, 0x81);
+    set(obj_work_c, settle, kHead);
+    set(obj_xspeed, 0x02, kHead);
+    set(obj_yspeed, 0x01, kHead);
+    set(obj_hit_attr, 0x81, kHead);
     const uint8_t first = kStarts[((settle + 0x60) & 0xFF) >> 4];
     rig.place(31, kIdleType, 0x0000, 0x10);  // a brick in slot 31 would overwrite its own number
     // One frame: right by 2 passes the settle x: x = settle, y $58, and the first drop.
@@ -186,7 +186,7 @@ TEST(B18Column, TheHeadSettlesPastItsXAndSinksDroppingFiveBricks) {
     int frames = 0;
     while ((at(obj_flags, kHead) & 0x80) && frames < 20) {
         for (int s = 16; s < 32; ++s)
-            if (s != kHead) set(obj_anim_frame, s, 0);  // the bricks wait on frame 0
+            if (s != kHead) set(obj_anim_frame, 0, s);  // the bricks wait on frame 0
         ASSERT_TRUE(rig.frames(1));
         ++frames;
     }
@@ -204,14 +204,14 @@ TEST(B18Column, TheHeadSettlesPastItsXAndSinksDroppingFiveBricks) {
 TEST(B18Column, WithNoFreeSlotAtADropPointTheHeadStaysForTheFrame) {
     ColumnRig rig;
     rig.column(kHead, 0, 0x80, 0x68);
-    set(obj_flags, kHead, 0x81);
-    set(obj_work_d, kHead, 7);
+    set(obj_flags, 0x81, kHead);
+    set(obj_work_d, 7, kHead);
     for (int s = 16; s < 32; ++s)
-        if (s != kHead) set(obj_flags, s, 0x80);
+        if (s != kHead) set(obj_flags, 0x80, s);
     ASSERT_TRUE(rig.frames(2));
     EXPECT_EQ(at(obj_y, kHead), 0x68);
     EXPECT_EQ(at(obj_work_d, kHead), 7);
-    set(obj_flags, 20, 0x00);
+    set(obj_flags, 0x00, 20);
     ASSERT_TRUE(rig.frames(1));
     EXPECT_EQ(at(obj_y, kHead), 0x6C);
     EXPECT_EQ(at(obj_work_d, kHead), 8);
@@ -230,9 +230,9 @@ TEST(B18Column, TheSpeedChoiceEntriesSetTheFastSet) {
     for (const Case& c : cases) {
         ColumnRig rig;
         rig.column(kHead, 0, 0x40, 0x98);
-        set(obj_work_d, kHead, c.d);
-        set(obj_yspeed, kHead, 0x22);
-        set(obj_yspeed_sub, kHead, 0x11);
+        set(obj_work_d, c.d, kHead);
+        set(obj_yspeed, 0x22, kHead);
+        set(obj_yspeed_sub, 0x11, kHead);
         g_cpu.S = behaviour_rig::kStackTop;
         g_cpu.X = kHead;
         g_cpu.A = c.a;
@@ -250,7 +250,7 @@ TEST(B18Column, TheSpeedChoiceEntriesSetTheFastSet) {
 TEST(B18Column, TheSettleEntryStartsTheSinkFromYFiftyEight) {
     ColumnRig rig;
     rig.column(kHead, 0, 0x80, 0x98);
-    set(obj_work_d, kHead, 4);
+    set(obj_work_d, 4, kHead);
     g_cpu.S = behaviour_rig::kStackTop;
     g_cpu.X = kHead;
     ASSERT_TRUE(jsr(0x8074, func_853F_b9));
@@ -280,12 +280,12 @@ TEST(B18DroppedBrick, ItWritesSlotThirtyOnesCountEveryFrameAndWaitsForItsFrameAn
     rig.dropped(20, 2, 1);
     for (int i = 0; i < 16; ++i) g_ram[ppu_update_buffer + i] = 0xEE;
     for (int f = 0; f < 3; ++f) {
-        set(obj_work_a, 31, 0x00);
+        set(obj_work_a, 0x00, 31);
         ASSERT_TRUE(rig.frames(1));
         EXPECT_EQ(at(obj_work_a, 31), 0x3C);
         EXPECT_EQ(at(obj_flags, 20), 0x80);
     }
-    set(obj_anim_frame, 20, 3);
+    set(obj_anim_frame, 3, 20);
     g_ram[ppu_update_flag] = 0x01;
     ASSERT_TRUE(rig.frames(1));
     EXPECT_EQ(at(obj_flags, 20), 0x80) << "an update is pending";
@@ -305,9 +305,9 @@ TEST(B18DroppedBrick, BrickFourteenRevealsSlotThirtyOneUnlessItWritesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "brick " << c.k);
         ColumnRig rig;
-        set(obj_sprite_flags, 31, 0x8C);
-        set(obj_anim, 31, 0x22);
-        set(obj_anim_frame, 31, 3);
+        set(obj_sprite_flags, 0x8C, 31);
+        set(obj_anim, 0x22, 31);
+        set(obj_anim_frame, 3, 31);
         rig.dropped(20, c.k, 3);
         g_ram[ppu_update_buffer] = 0xEE;
         ASSERT_TRUE(rig.frames(1));

@@ -22,8 +22,8 @@ constexpr uint8_t kType = 0xE8;
 constexpr uint8_t kFillSound = 0x1C;
 constexpr uint8_t kEmpty = 0x88;  // a free sound queue slot
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, int slot, uint8_t v) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 // The brick step ($A003) and the debris burst ($AC4F) replaced by probes that note the
 // slot they ran for; the brick step may also take the boss's hit points.
@@ -60,13 +60,13 @@ struct BossRig : Rig {
         g_hp_after_step = 0xFF;
         player(0x0040, 0x80);
         place(slot, kType, 0x0080, 0x60);
-        set(obj_hp, slot, hp);
+        set(obj_hp, hp, slot);
         g_ram[meter_slots + 2] = 0x80;
         g_ram[boss_energy] = 0x80;
         // Slot 31: the hidden boss the filler reveals (not in use by the engine yet).
         if (slot != 31) {
-            set(obj_flags, 31, 0x01);
-            set(obj_sprite_flags, 31, 0x94);
+            set(obj_flags, 0x01, 31);
+            set(obj_sprite_flags, 0x94, 31);
         }
         for (int i = 0; i < 0x80; ++i) g_ram[ppu_update_buffer + i] = 0x55;
     }
@@ -84,8 +84,8 @@ struct BossRig : Rig {
 
 TEST(B18MeterFillingBoss, TheFillerRaisesTheMeterToFullIn112FramesWith28Sounds) {
     BossRig rig(30, 0);
-    set(obj_work_b, 30, 7);
-    set(obj_work_c, 30, 9);
+    set(obj_work_b, 7, 30);
+    set(obj_work_c, 9, 30);
     int sounds = 0;
     int full_at = 0;
     for (int frame = 1; frame <= 112; ++frame) {
@@ -118,7 +118,7 @@ TEST(B18MeterFillingBoss, TheFillerStepsOnlyOnCountsThatAreMultiplesOfFour) {
     for (uint8_t count : counts) {
         SCOPED_TRACE(testing::Message() << "obj_work_a " << int(count));
         BossRig rig(30, 0);
-        set(obj_work_a, 30, count);
+        set(obj_work_a, count, 30);
         ASSERT_TRUE(rig.call_addr(30, kRoutine));
         const bool step = (count & 3) == 0;
         EXPECT_EQ(g_ram[boss_energy], step ? 0x81 : 0x80);
@@ -170,7 +170,7 @@ TEST(B18MeterFillingBoss, AHiddenThirdMeterOrAWaitingPlayerStopsEverything) {
         BossRig rig(31, c.hp);
         g_ram[meter_slots + 2] = c.meter;
         g_ram[player_state] = c.state;
-        set(obj_work_a, 31, 4);
+        set(obj_work_a, 4, 31);
         ASSERT_TRUE(rig.call_addr(31, kRoutine));
         EXPECT_EQ(g_ram[boss_energy], 0x80);
         EXPECT_EQ(at(obj_work_a, 31), 4);
@@ -188,7 +188,7 @@ TEST(B18MeterFillingBoss, TheBodyRunsTheBrickStepAndShowsItsHitPoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "obj_hp " << int(c.hp));
         BossRig rig(31, c.hp);
-        set(obj_anim, 31, 0x33);
+        set(obj_anim, 0x33, 31);
         ASSERT_TRUE(rig.call_addr(31, kRoutine));
         EXPECT_EQ(g_brick_steps, std::vector<int>{31});
         EXPECT_EQ(g_ram[boss_energy], c.energy);
@@ -210,9 +210,9 @@ TEST(B18MeterFillingBoss, WithItsHitPointsGoneTheBodyRewritesTheNameTableAndBurs
         SCOPED_TRACE(testing::Message() << "obj_hp " << int(c.hp));
         BossRig rig(31, c.hp);
         g_hp_after_step = c.hp_after_step;
-        set(obj_work_a, 31, 9);
-        set(obj_anim, 31, 0x33);
-        set(obj_sprite_flags, 31, 0x80);
+        set(obj_work_a, 9, 31);
+        set(obj_anim, 0x33, 31);
+        set(obj_sprite_flags, 0x80, 31);
         ASSERT_TRUE(rig.call_addr(31, kRoutine));
         EXPECT_EQ(g_ram[boss_energy], c.energy);
         EXPECT_EQ(at(obj_type, 31), 0xE5);

@@ -25,8 +25,8 @@ constexpr uint8_t kTop = behaviour_rig::kStackTop;
 constexpr uint8_t kColumnX[5] = {0xA0, 0xB0, 0xC0, 0xD0, 0xE0};
 constexpr uint8_t kColumnWait[5] = {0x10, 0x20, 0x30, 0x40, 0x50};
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, int slot, uint8_t v) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 CartridgeBuilder cart() {
     CartridgeBuilder c = behaviour_rig::cart();
@@ -48,12 +48,12 @@ struct Bank18Rig : Rig {
 struct ShooterRig : Bank18Rig {
     ShooterRig() {
         place(kShooter, 0xE6, 0x0240, 0x99);
-        set(obj_flags, kShooter, 0x83);  // state 3: the brick step only tests frame 3
-        set(obj_anim, kShooter, 0x30);
-        set(obj_anim_frame, kShooter, 2);
-        set(obj_anim_timer, kShooter, 4);
-        set(obj_work_b, kShooter, 3);
-        set(obj_hp, kShooter, 5);
+        set(obj_flags, 0x83, kShooter);  // state 3: the brick step only tests frame 3
+        set(obj_anim, 0x30, kShooter);
+        set(obj_anim_frame, 2, kShooter);
+        set(obj_anim_timer, 4, kShooter);
+        set(obj_work_b, 3, kShooter);
+        set(obj_hp, 5, kShooter);
     }
     // The caller's frame: its own return address, then hit attributes, y and sprite
     // flags pushed, and a JMP to $A15D. True when the RTS left through that return.
@@ -112,8 +112,8 @@ TEST(B18ShotSeries, ThePauseCountsDownHoldingFrameZeroAndNoShotComes) {
     } const cases[] = {{0, 0x00}, {2, 0x04}};
     for (const Case& c : cases) {
         ShooterRig rig;
-        set(obj_work_a, kShooter, 3);
-        set(obj_anim_frame, kShooter, c.frame);
+        set(obj_work_a, 3, kShooter);
+        set(obj_anim_frame, c.frame, kShooter);
         ASSERT_TRUE(rig.run());
         EXPECT_EQ(rig.shots(), 0);
         EXPECT_EQ(at(obj_work_a, kShooter), 2);
@@ -124,7 +124,7 @@ TEST(B18ShotSeries, ThePauseCountsDownHoldingFrameZeroAndNoShotComes) {
 TEST(B18ShotSeries, NoShotWithoutFrameTwoOrAFreeSlot) {
     {
         ShooterRig rig;
-        set(obj_anim_frame, kShooter, 1);
+        set(obj_anim_frame, 1, kShooter);
         ASSERT_TRUE(rig.run());
         EXPECT_EQ(rig.shots(), 0);
         EXPECT_EQ(at(obj_work_a, kShooter), 0);
@@ -132,7 +132,7 @@ TEST(B18ShotSeries, NoShotWithoutFrameTwoOrAFreeSlot) {
     }
     ShooterRig rig;
     for (int s = 16; s < 32; ++s)
-        if (s != kShooter) set(obj_flags, s, 0x80);
+        if (s != kShooter) set(obj_flags, 0x80, s);
     ASSERT_TRUE(rig.run());
     EXPECT_EQ(at(obj_work_a, kShooter), 0);
     EXPECT_EQ(at(obj_work_b, kShooter), 3);
@@ -144,9 +144,9 @@ TEST(B18ShotSeries, TheLastShotSetsTheStateFromItsTableAndEndsTheFrame) {
     } const cases[] = {{0x01, 0x83}, {0x02, 0x84}};
     for (const Case& c : cases) {
         ShooterRig rig;
-        set(obj_dir, kShooter, c.dir);
-        set(obj_work_b, kShooter, 1);
-        set(obj_hp, kShooter, 0);
+        set(obj_dir, c.dir, kShooter);
+        set(obj_work_b, 1, kShooter);
+        set(obj_hp, 0, kShooter);
         g_ram[palette_upload_flag] = 0;
         ASSERT_TRUE(rig.run());
         EXPECT_EQ(rig.shots(), 1);
@@ -161,10 +161,10 @@ TEST(B18ShotSeries, TheLastShotSetsTheStateFromItsTableAndEndsTheFrame) {
 
 TEST(B18ShotSeries, TheBrickStepRunsOnTheShooter) {
     ShooterRig rig;
-    set(obj_flags, kShooter, 0x80);  // state 0 of the brick step: flies by its x speed
-    set(obj_anim_frame, kShooter, 1);
-    set(obj_dir, kShooter, 0x01);
-    set(obj_xspeed, kShooter, 0x03);
+    set(obj_flags, 0x80, kShooter);  // state 0 of the brick step: flies by its x speed
+    set(obj_anim_frame, 1, kShooter);
+    set(obj_dir, 0x01, kShooter);
+    set(obj_xspeed, 0x03, kShooter);
     ASSERT_TRUE(rig.run());
     EXPECT_EQ(at(obj_x, kShooter), 0x43);
     EXPECT_EQ(g_cpu.X, kShooter);
@@ -172,8 +172,8 @@ TEST(B18ShotSeries, TheBrickStepRunsOnTheShooter) {
 
 TEST(B18ShotSeries, AtZeroHitPointsTheThirdBackgroundPaletteTurnsBlackEveryFrame) {
     ShooterRig rig;
-    set(obj_hp, kShooter, 0);
-    set(obj_work_a, kShooter, 9);
+    set(obj_hp, 0, kShooter);
+    set(obj_work_a, 9, kShooter);
     for (int frame = 0; frame < 2; ++frame) {
         for (int i = 0; i < 0x20; ++i) g_ram[palette_buffer + i] = g_ram[palette_base + i] = 0x21;
         g_ram[palette_upload_flag] = 0;
@@ -202,15 +202,15 @@ bool spawn(RoutineFn fn, uint8_t x, uint8_t index, uint8_t y) {
 struct SpawnRig : Bank18Rig {
     SpawnRig() {
         place(kParent, 0xE0, 0x0250, 0x30);
-        set(obj_dir, kParent, 0x02);
-        set(obj_anim_timer, kParent, 3);
-        set(obj_anim_frame, kParent, 1);
+        set(obj_dir, 0x02, kParent);
+        set(obj_anim_timer, 3, kParent);
+        set(obj_anim_frame, 1, kParent);
         for (int s = 16; s < 32; ++s) {  // what the slots held before
-            set(obj_dir, s, 0x0C);
-            set(obj_xspeed, s, 0x07);
-            set(obj_xspeed_sub, s, 0x66);
-            set(obj_work_b, s, 0x99);
-            set(obj_work_c, s, 0x99);
+            set(obj_dir, 0x0C, s);
+            set(obj_xspeed, 0x07, s);
+            set(obj_xspeed_sub, 0x66, s);
+            set(obj_work_b, 0x99, s);
+            set(obj_work_c, 0x99, s);
         }
     }
 };
@@ -251,7 +251,7 @@ TEST(B18ColumnSpawner, AStackFromNinetyEightHoldsFiveObjectsSixteenPixelsApart) 
 
 TEST(B18ColumnSpawner, AStackOffTheSixteenPixelGridEndsOnlyWhenTheSlotsRunOut) {
     SpawnRig rig;
-    for (int s = 16; s < 22; ++s) set(obj_flags, s, 0x80);  // ten slots free
+    for (int s = 16; s < 22; ++s) set(obj_flags, 0x80, s);  // ten slots free
     ASSERT_TRUE(spawn(func_82BC_b9, 0x30, 0, 0x9C));
     for (int s = 22; s < 32; ++s) EXPECT_EQ(at(obj_type, s), 0xE2) << s;
     EXPECT_EQ(at(obj_y, 22), static_cast<uint8_t>(0x9C - 0x10 * 9));
@@ -278,7 +278,7 @@ TEST(B18ColumnSpawner, TheLoopHeadEntryGoesOnWithTheScratchBytesAsLeft) {
 
 TEST(B18ColumnSpawner, TheFifthStackSendsTheParentToStateTwo) {
     SpawnRig rig;
-    set(obj_work_b, kParent, 4);
+    set(obj_work_b, 4, kParent);
     ASSERT_TRUE(spawn(func_82BC_b9, 0x64, 0, 0x98));
     EXPECT_EQ(at(obj_dir, kParent), 0x01) << "2 reversed";
     EXPECT_EQ(at(obj_flags, kParent), 0x82);

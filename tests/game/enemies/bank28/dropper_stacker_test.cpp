@@ -18,8 +18,8 @@ using behaviour_rig::Rig;
 constexpr int kDropper = 20;
 constexpr uint8_t kDropperType = 0x63, kChild = 0x62, kIdle = 0x64;
 
-uint8_t at(uint16_t field, int slot) { return g_ram[field + slot]; }
-void set(uint16_t field, int slot, uint8_t v) { g_ram[field + slot] = v; }
+constexpr behaviour_rig::SlotReader<> at;
+constexpr behaviour_rig::SlotWriter<> set;
 
 CartridgeBuilder cart(bool stacking_children) {
     return behaviour_rig::cart({{kDropperType, 0x952F},
@@ -31,7 +31,7 @@ struct DropperRig : Rig {
     explicit DropperRig(bool stacking_children = false) : Rig(cart(stacking_children)) {
         player(0x0160, 0x80);
         place(kDropper, kDropperType, 0x0120, 0x20);
-        set(obj_hit_attr, kDropper, 0x8C);
+        set(obj_hit_attr, 0x8C, kDropper);
     }
 };
 
@@ -67,7 +67,7 @@ TEST(Dropper, SleepsUntilThePlayerIsWithin60Px) {
 
 TEST(Dropper, DropsEvery91Frames) {
     DropperRig rig;
-    set(obj_flags, kDropper, 0x81);
+    set(obj_flags, 0x81, kDropper);
     ASSERT_TRUE(rig.pass());
     ASSERT_EQ(at(obj_flags, 31), 0x80);
     ASSERT_TRUE(rig.frames(90));
@@ -98,9 +98,9 @@ TEST(Dropper, SpotTestMatchesExactLineAndPixelXOfOtherTangibleObjects) {
     for (const Case& c : cases) {
         DropperRig rig;
         rig.place(c.slot, kIdle, c.x, c.y);
-        set(obj_flags, c.slot, c.flags);
-        set(obj_sprite_flags, c.slot, c.sprite_flags);
-        set(obj_flags, kDropper, 0x81);
+        set(obj_flags, c.flags, c.slot);
+        set(obj_sprite_flags, c.sprite_flags, c.slot);
+        set(obj_flags, 0x81, kDropper);
         ASSERT_TRUE(rig.frames(3)) << c.what;
         // taken: refused and retried every frame (the count stays 0); free: dropped once
         EXPECT_EQ(at(obj_flags, 31), c.taken ? 0x00 : 0x80) << c.what;
@@ -110,8 +110,8 @@ TEST(Dropper, SpotTestMatchesExactLineAndPixelXOfOtherTangibleObjects) {
 
 TEST(Dropper, ItsOwnSlotIsSkippedAndTheTestReportsTheSlot) {
     DropperRig rig;
-    set(obj_y, kDropper, 0x70);
-    set(obj_work_a, kDropper, 0x70);
+    set(obj_y, 0x70, kDropper);
+    set(obj_work_a, 0x70, kDropper);
     rig.place(19, kIdle, 0x0320, 0x70);
     g_cpu.S = behaviour_rig::kStackTop;
     g_cpu.X = kDropper;
@@ -119,19 +119,19 @@ TEST(Dropper, ItsOwnSlotIsSkippedAndTheTestReportsTheSlot) {
     EXPECT_EQ(g_cpu.C, 1);
     EXPECT_EQ(g_cpu.Y, 19);
     EXPECT_EQ(g_cpu.X, kDropper);
-    set(obj_flags, 19, 0x00);
+    set(obj_flags, 0x00, 19);
     ASSERT_TRUE(jsr(0x954A, func_95B9_b14));
     EXPECT_EQ(g_cpu.C, 0) << "itself at the line does not count";
 }
 
 TEST(Dropper, NoFreeSlotRetriesEveryFrame) {
     DropperRig rig;
-    set(obj_flags, kDropper, 0x81);
+    set(obj_flags, 0x81, kDropper);
     for (int s = 16; s < 32; ++s)
         if (s != kDropper) rig.place(s, kIdle, 0x0010, 0x10);
     ASSERT_TRUE(rig.frames(2));
     EXPECT_EQ(at(obj_work_b, kDropper), 0);
-    set(obj_flags, 26, 0x00);
+    set(obj_flags, 0x00, 26);
     ASSERT_TRUE(rig.pass());
     EXPECT_EQ(at(obj_type, 26), kChild);
     EXPECT_EQ(at(obj_work_b, kDropper), 0x5A);
@@ -141,9 +141,9 @@ TEST(StackingObject, HeldAtLine70OnAnObjectRestingAt90WhileAirborne) {
     DropperRig rig(true);
     const int s = 28;
     rig.place(s, kChild, 0x0040, 0x6E);
-    set(obj_yspeed, s, 0xFD);
-    set(obj_yspeed_sub, s, 0x00);
-    set(obj_sprite_flags, s, 0x82);
+    set(obj_yspeed, 0xFD, s);
+    set(obj_yspeed_sub, 0x00, s);
+    set(obj_sprite_flags, 0x82, s);
     rig.place(24, kIdle, 0x0040, 0x90);
     ASSERT_TRUE(rig.pass());
     EXPECT_EQ(at(obj_y, s), 0x70) << "moved to $71, set back";
@@ -154,7 +154,7 @@ TEST(StackingObject, HeldAtLine70OnAnObjectRestingAt90WhileAirborne) {
     EXPECT_EQ(at(obj_y, s), 0x70);
     EXPECT_LT(at(obj_yspeed, s), 0xFD);
     // the object below gone: it falls on
-    set(obj_flags, 24, 0x00);
+    set(obj_flags, 0x00, 24);
     ASSERT_TRUE(rig.pass());
     EXPECT_GT(at(obj_y, s), 0x70);
 }
@@ -163,8 +163,8 @@ TEST(StackingObject, NotHeldAboveLine70) {
     DropperRig rig(true);
     const int s = 28;
     rig.place(s, kChild, 0x0040, 0x60);
-    set(obj_yspeed, s, 0xFE);
-    set(obj_yspeed_sub, s, 0x00);
+    set(obj_yspeed, 0xFE, s);
+    set(obj_yspeed_sub, 0x00, s);
     rig.place(24, kIdle, 0x0040, 0x90);
     ASSERT_TRUE(rig.pass());
     EXPECT_EQ(at(obj_y, s), 0x62);

@@ -29,7 +29,7 @@ CartridgeBuilder cart() {
     return c;
 }
 
-uint8_t field(uint16_t f, int slot) { return g_ram[f + slot]; }
+constexpr behaviour_rig::SlotReader<> field;
 
 struct ShotCase {
     uint8_t dir;
@@ -123,7 +123,7 @@ struct TurretRig : Rig {
         g_ram[obj_anim_timer + kSlot] = timer;
         return pass();
     }
-    uint8_t at(uint16_t f) const { return g_ram[f + kSlot]; }
+    static constexpr behaviour_rig::SlotReader<kSlot> at{};
     int shots() const {
         int n = 0;
         for (int s = 16; s < 32; ++s)
