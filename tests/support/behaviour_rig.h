@@ -38,6 +38,31 @@ namespace behaviour_rig {
 constexpr uint8_t kStackTop = 0xBF;
 constexpr uint16_t kEngineReturn = 0x8076;  // the address the engine pushes (RTS lands +1)
 
+// Object-table fields in g_ram by their ram.h names (obj_flags, obj_x, ...) and slot. A test
+// declares the pair once with the slot it mostly works on and names any other slot last:
+//   constexpr behaviour_rig::SlotReader<kSlot> at;    at(obj_flags), at(obj_flags, 0)
+//   constexpr behaviour_rig::SlotWriter<kSlot> set;   set(obj_dir, 2), set(obj_dir, 2, 0)
+// Declared without a slot (SlotReader<> at) every call names its own.
+constexpr int kNoSlot = -1;
+template <int kDefaultSlot = kNoSlot>
+struct SlotReader {
+    uint8_t operator()(uint16_t field, int slot) const { return g_ram[field + slot]; }
+    uint8_t operator()(uint16_t field) const
+        requires(kDefaultSlot != kNoSlot)
+    {
+        return g_ram[field + kDefaultSlot];
+    }
+};
+template <int kDefaultSlot = kNoSlot>
+struct SlotWriter {
+    void operator()(uint16_t field, uint8_t v, int slot) const { g_ram[field + slot] = v; }
+    void operator()(uint16_t field, uint8_t v) const
+        requires(kDefaultSlot != kNoSlot)
+    {
+        g_ram[field + kDefaultSlot] = v;
+    }
+};
+
 // A cartridge with the fixed-bank stage tables (put_fixed_stage_tables) and the
 // ai_pointer_table entries (bank 28, $83C7 + type low, $84C7 + type high) for the pairs
 // (type, routine address) given.
