@@ -2,33 +2,26 @@
 #include <stb/stb_image.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "host/host_state.h"
 #include "host/screenshot.h"
+#include "tests/support/png_file.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-std::vector<uint8_t> read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
-}
-fs::path temp_png(const char* name) { return fs::temp_directory_path() / name; }
-}  // namespace
+using png_file::be32;
+using png_file::read_bytes;
+using png_file::temp_path;
 
 TEST(Png, FullPictureSizeAndDecodedColours) {
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 256; ++x)
             s_framebuf[y * 256 + x] = 0xFF000000u | static_cast<uint32_t>(x) << 16 |
                                       static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
-    fs::path p = temp_png("brivantis_full.png");
+    fs::path p = temp_path("brivantis_full.png");
     ASSERT_EQ(runner_screenshot(p.c_str()), 1);
-    std::vector<uint8_t> bytes = read_file(p);
+    std::vector<uint8_t> bytes = read_bytes(p);
     ASSERT_EQ(bytes.size(), 184638u);
     EXPECT_EQ(be32(bytes, 33), 184581u);  // IDAT length after signature and IHDR chunk
     int w = 0, h = 0, n = 0;
@@ -48,7 +41,7 @@ TEST(Png, FullPictureSizeAndDecodedColours) {
 
 TEST(Png, ScreenshotBufferRefusesImagesLargerThanIt) {
     std::vector<uint32_t> big(513 * 240, 0);
-    fs::path p = temp_png("brivantis_big.png");
+    fs::path p = temp_path("brivantis_big.png");
     EXPECT_EQ(runner_save_argb_png(p.c_str(), big.data(), 513, 240), 0);
     EXPECT_FALSE(fs::exists(p));
 }
