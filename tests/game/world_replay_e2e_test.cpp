@@ -41,7 +41,6 @@ namespace {
 constexpr const char* kWindow = "Kestrin - Brivantis";
 constexpr long long kHashInterval = 100;
 
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 bool have_xdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 bool xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }

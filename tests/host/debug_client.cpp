@@ -58,13 +58,3 @@ nlohmann::json DebugClient::ask(const std::string& request) {
     if (!send_text(request + "\n")) return nlohmann::json::value_t::discarded;
     return next();
 }
-
-std::string wait_for_output(Child& c, const std::string& text, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string out = c.out_so_far();
-        if (out.find(text) != std::string::npos || !c.alive()) return out;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return c.out_so_far();
-}

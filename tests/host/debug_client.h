@@ -31,6 +31,3 @@ private:
     int fd_ = -1;
     std::string pending_;
 };
-
-// The child's standard output once it holds `text`, the child has ended or `seconds` passed.
-std::string wait_for_output(Child& c, const std::string& text, double seconds);

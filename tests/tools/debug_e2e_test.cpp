@@ -46,7 +46,7 @@ long long frame_and(DebugClient& c, const std::string& request, json* reply) {
 }
 
 TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    if (!have_display()) GTEST_SKIP() << "needs an X server (DISPLAY)";
     ScratchDir dir("dbgctl");
     CartridgeBuilder().write((dir / "cart.nes").string());
     Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
@@ -129,7 +129,7 @@ TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
 // with JSON: the table's replies line by line, the game's list replies as a whole. A ping
 // sent behind each request marks the end of its reply.
 TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    if (!have_display()) GTEST_SKIP() << "needs an X server (DISPLAY)";
     ScratchDir dir("dbgall");
     CartridgeBuilder().write((dir / "cart.nes").string());
     Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
@@ -201,7 +201,7 @@ TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
 // argument, against the real program: each is answered with JSON and the program keeps
 // running and answering.
 TEST(DebugE2EControl, HostileNumbersAndBytesLeaveTheProgramRunning) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    if (!have_display()) GTEST_SKIP() << "needs an X server (DISPLAY)";
     ScratchDir dir("dbghostile");
     CartridgeBuilder().write((dir / "cart.nes").string());
     Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});

@@ -14,7 +14,7 @@
 using nlohmann::json;
 
 TEST(DebugE2EHistory, HistoryAndGetFrameOverTheDebugPort) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    if (!have_display()) GTEST_SKIP() << "needs an X server (DISPLAY)";
     ScratchDir dir("dbghist");
     CartridgeBuilder().write((dir / "cart.nes").string());
     Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});

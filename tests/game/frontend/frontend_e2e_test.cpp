@@ -35,8 +35,6 @@ namespace fc = frontend_cartridge;
 
 namespace {
 
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
-
 // A button pressed for two frames, then released for `gap` frames.
 std::string press(const std::string& button, int gap = 4) {
     return "HOLD " + button + "\nWAIT 3\nRELEASE " + button + "\nWAIT " + std::to_string(gap) + "\n";

@@ -55,8 +55,6 @@ std::string player_script(const std::string& dir) {
     return s.str();
 }
 
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
-
 // One frame of the history: the held buttons, the player's state and position.
 struct Sample {
     long long frame;

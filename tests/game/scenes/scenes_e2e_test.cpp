@@ -29,8 +29,6 @@ namespace sc = scene_cartridge;
 
 namespace {
 
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
-
 // A WAIT_RAM8 gives up after 1800 frames and the script goes on; the same wait repeated
 // holds the script for up to `frames` frames (a satisfied wait passes the repeats at once).
 std::string wait_ram(uint16_t addr, int value, int frames) {
