@@ -105,6 +105,13 @@ std::string wait_for_output(Child& c, const std::string& text, double seconds) {
     return c.out_so_far();
 }
 
+void wait_for_file(Child& c, const fs::path& p, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fs::exists(p) && c.alive() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
 bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
 std::string read_text(const fs::path& p) {

@@ -51,6 +51,9 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
 
 // The child's standard output once it holds `text`, the child has ended or `seconds` passed.
 std::string wait_for_output(Child& c, const std::string& text, double seconds);
+// Returns once the file `p` exists, the child has ended or `seconds` passed, and a moment
+// later, so that a file the child has just made is written out.
+void wait_for_file(Child& c, const std::filesystem::path& p, double seconds);
 
 // Whether windows can be opened: an X server named by DISPLAY.
 bool have_display();
