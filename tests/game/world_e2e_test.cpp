@@ -17,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -37,8 +36,6 @@ namespace wc = world_cartridge;
 using namespace world_scripts;
 
 namespace {
-
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
 struct WorldRun {
     RunResult result;

@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,27 +40,9 @@ namespace {
 constexpr const char* kWindow = "Kestrin - Brivantis";
 constexpr long long kHashInterval = 100;
 
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 bool have_xdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 bool xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Whether the program's debug server holds the port: 1 listening, 0 taken, -1 no word.
-int port_of(const Child& child, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        const std::string err = child.err_so_far();
-        if (err.find("[debug] TCP server listening") != std::string::npos) return 1;
-        if (err.find("[debug] Failed to bind port") != std::string::npos) return 0;
-        if (std::chrono::steady_clock::now() >= until) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-void wait_port_free() {
-    for (int i = 0; i < 600 && std::system("ss -ltn 2>/dev/null | grep -q ':4372 '") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
 
 long long frame_of(DebugClient& c) {
     const auto r = c.ask(R"({"cmd":"frame","id":1})");
@@ -232,25 +213,6 @@ std::string script_from(const std::vector<Event>& events, long long from, const 
     return s + "TURBO OFF\nWAIT 1000000\n";
 }
 
-struct Program {
-    std::unique_ptr<Child> child;
-    DebugClient c;
-};
-
-// Starts the program and connects to its debug port, retrying while another test's program
-// holds the port.
-bool start(Program& p, const ScratchDir& dir, const std::vector<std::string>& args) {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        wait_port_free();
-        p.child = std::make_unique<Child>(dir.path(), args, std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
-        const int port = port_of(*p.child, 20);
-        if (port == 1) return p.c.connect_within(15);
-        p.child->finish(0);
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-    }
-    return false;
-}
-
 // The original run: everything the replays are checked against.
 struct Original {
     std::string recording;
@@ -269,8 +231,8 @@ long long saved_frame(const std::string& out) {
 }
 
 void record_run(const ScratchDir& dir, const std::string& cart, const CartridgeBuilder& builder, Original& o) {
-    Program p;
-    ASSERT_TRUE(start(p, dir, {cart, "--record", "run.rec"})) << "the program did not come up";
+    DebugProgram p;
+    ASSERT_TRUE(p.start_and_connect(dir.path(), {cart, "--record", "run.rec"})) << "the program did not come up";
     DebugClient& c = p.c;
     ASSERT_TRUE(xdo(std::string("search --sync --name '") + kWindow + "' windowfocus --sync"));
 
@@ -314,8 +276,7 @@ void record_run(const ScratchDir& dir, const std::string& cart, const CartridgeB
 
     o.recs = records(c, 0, o.end);
     o.hashes = samples(c, builder, 0, o.end);
-    c.ask(R"({"cmd":"quit","id":9})");
-    const RunResult done = p.child->finish(30);
+    const RunResult done = p.quit(30);
     o.save_frame = saved_frame(done.out);
     o.recording = read_text(dir / "run.rec");
     ASSERT_EQ(o.recs.size(), static_cast<size_t>(o.end));
@@ -340,13 +301,13 @@ void check_samples(const std::map<long long, Sample>& got, const Original& o, bo
 
 // `exact` asks every record to be the original's; otherwise the records are compared without
 // the interrupted code's registers (see machine_only).
-void replay(Program& p, const ScratchDir& dir, const std::string& cart, const CartridgeBuilder& builder,
+void replay(DebugProgram& p, const ScratchDir& dir, const std::string& cart, const CartridgeBuilder& builder,
             const Original& o, const std::string& script, long long from, const std::vector<std::string>& extra,
             bool exact) {
     write_text(dir / "replay.txt", script);
     std::vector<std::string> args = {cart, "--script", "replay.txt"};
     args.insert(args.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(start(p, dir, args));
+    ASSERT_TRUE(p.start_and_connect(dir.path(), args));
     ASSERT_TRUE(wait_frame(p.c, o.end + 2)) << p.child->out_so_far() << p.child->err_so_far();
     const std::vector<std::string> recs = records(p.c, from, o.end);
     const std::vector<std::string> want(o.recs.begin() + from, o.recs.end());
@@ -355,12 +316,6 @@ void replay(Program& p, const ScratchDir& dir, const std::string& cart, const Ca
     else
         EXPECT_EQ(first_difference(machine_only(want), machine_only(recs), from), "");
     check_samples(samples(p.c, builder, from, o.end), o, exact);
-}
-
-void stop(Program& p) {
-    if (!p.child) return;
-    p.c.ask(R"({"cmd":"quit","id":9})");
-    p.child->finish(20);
 }
 
 TEST(WorldReplay, RecordedRunReplaysFromPowerOnAndFromAMidStageStateAndRewinds) {
@@ -385,7 +340,7 @@ TEST(WorldReplay, RecordedRunReplaysFromPowerOnAndFromAMidStageStateAndRewinds) 
 
     {
         SCOPED_TRACE("replay from power-on");
-        Program p;
+        DebugProgram p;
         replay(p, dir, cart, builder, o, script_from(events, 0), 0, {}, true);
 
         // Rewind the still running replay into the idle end of the run (its input stands
@@ -404,7 +359,7 @@ TEST(WorldReplay, RecordedRunReplaysFromPowerOnAndFromAMidStageStateAndRewinds) 
             EXPECT_EQ(first_difference(machine_only(want), machine_only(recs), r), "");
             check_samples(samples(p.c, builder, r, r + n), o, false);
         }
-        stop(p);
+        p.quit(20);
     }
     {
         // The state is loaded into a program that plays stage 0 (a state holds the machine,
@@ -413,11 +368,11 @@ TEST(WorldReplay, RecordedRunReplaysFromPowerOnAndFromAMidStageStateAndRewinds) 
         std::filesystem::copy_file(dir / "C:/temp/quicksave.sav", dir / "mid.sav");
         char to_stage[64];
         std::snprintf(to_stage, sizeof to_stage, "WAIT_RAM8 %03X 04\nWAIT 30\nLOAD_STATE mid.sav\n", player_state);
-        Program p;
+        DebugProgram p;
         replay(p, dir, cart, builder, o,
                script_from(events, o.save_frame, std::string(stage_cartridge::kScriptToStage) + to_stage),
                o.save_frame, {}, false);
-        stop(p);
+        p.quit(20);
     }
 }
 
@@ -435,8 +390,8 @@ TEST(WorldReplay, RewindToAFrameBeforeAChangeOfScreenGoesOnAsTheFirstTime) {
     const CartridgeBuilder builder = world_cartridge::make();
     const std::string cart = builder.write((dir / "world.nes").string());
     write_text(dir / "idle.txt", "TURBO ON\nWAIT 60000\n");
-    Program p;
-    ASSERT_TRUE(start(p, dir, {cart, "--script", "idle.txt"}));
+    DebugProgram p;
+    ASSERT_TRUE(p.start_and_connect(dir.path(), {cart, "--script", "idle.txt"}));
     ASSERT_TRUE(wait_ram(p.c, 0x200, 0x97)) << "the first menu's cursor never came up";
     const long long menu = frame_of(p.c);
     constexpr long long kBefore = 120, kSpan = 240;
@@ -458,7 +413,7 @@ TEST(WorldReplay, RewindToAFrameBeforeAChangeOfScreenGoesOnAsTheFirstTime) {
     EXPECT_EQ(first_difference(machine_only(want), machine_only(again), r), "");
     // The rewound frames crossed the change of screen: the cursor came up again.
     EXPECT_EQ(ram_byte(p.c, 0x200), 0x97);
-    stop(p);
+    p.quit(20);
 }
 
 }  // namespace

@@ -30,8 +30,6 @@ using namespace world_scripts;
 
 constexpr int kSamples = 24;  // every 10 frames: 240 frames after the state's frame
 
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
-
 std::string title() { return "WAIT_RAM8 200 97\nWAIT 30\n"; }
 std::string second_menu() { return title() + press("DOWN") + press("START") + "WAIT_RAM8 200 B7\nWAIT 30\n"; }
 std::string password_entry() {

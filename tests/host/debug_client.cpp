@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include "tests/support/cartridge.h"
 
 DebugClient::~DebugClient() {
     if (fd_ >= 0) close(fd_);
@@ -59,12 +62,66 @@ nlohmann::json DebugClient::ask(const std::string& request) {
     return next();
 }
 
-std::string wait_for_output(Child& c, const std::string& text, double seconds) {
+namespace {
+
+enum class PortWord { listening, taken, none };
+
+// What the program's start-up lines say of the debug port within `seconds`; none when the
+// program has ended without a word.
+PortWord port_word(Child& child, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string out = c.out_so_far();
-        if (out.find(text) != std::string::npos || !c.alive()) return out;
+    for (;;) {
+        const bool alive = child.alive();
+        const std::string err = child.err_so_far();
+        if (err.find("[debug] TCP server listening") != std::string::npos) return PortWord::listening;
+        if (err.find("[debug] Failed to bind port") != std::string::npos) return PortWord::taken;
+        if (!alive || std::chrono::steady_clock::now() >= until) return PortWord::none;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return c.out_so_far();
+}
+
+// Until no program listens on the debug port (a minute at most).
+void wait_port_free() {
+    const std::string busy = "ss -ltn 2>/dev/null | grep -q ':" + std::to_string(kDebugPort) + " '";
+    for (int i = 0; i < 600 && std::system(busy.c_str()) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+}  // namespace
+
+bool DebugProgram::start(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    constexpr int kStarts = 6;
+    for (int n = 1;; ++n) {
+        wait_port_free();
+        child = std::make_unique<Child>(dir, args, std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
+        const PortWord word = port_word(*child, 20);
+        if (word == PortWord::listening) return true;
+        // A program that has ended would end again.
+        if (n == kStarts || !child->alive()) return false;
+        child->finish(0);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+    }
+}
+
+bool DebugProgram::connect() { return c.connect_within(15); }
+
+bool DebugProgram::start_and_connect(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    return start(dir, args) && connect();
+}
+
+RunResult DebugProgram::quit(double seconds) {
+    if (c.connected()) c.ask(R"({"cmd":"quit","id":10})");
+    return child ? child->finish(seconds) : RunResult{};
+}
+
+void SyntheticCartProgramTest::SetUp() {
+    if (!have_display()) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    CartridgeBuilder().write((dir_ / "cart.nes").string());
+    const bool on_port = program_.start(dir_.path(), {"cart.nes"});
+    // Requests are served once per frame, and frames come once the game has turned its NMI on.
+    const std::string out = wait_for_output(child(), "[LOG] NMI_enable = 0x1", 20);
+    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child().alive())
+        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
+    ASSERT_TRUE(on_port) << "the debug port stays another program's: " << child().err_so_far().substr(0, 2000);
+    ASSERT_TRUE(program_.connect()) << "no listener on 127.0.0.1:" << kDebugPort;
 }

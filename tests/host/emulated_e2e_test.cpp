@@ -5,14 +5,6 @@
 #include "tests/host/process_util.h"
 #include "tests/support/cartridge.h"
 
-namespace {
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) n += 1;
-    return n;
-}
-}  // namespace
-
 TEST(DebugE2EEmulated, FallsBackOnceAndServesOnTheEmulatedPort) {
     ScratchDir dir("emulated");
     CartridgeBuilder().write((dir.path() / "cart.nes").string());

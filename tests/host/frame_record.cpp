@@ -12,6 +12,7 @@
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
+#include "tests/host/process_util.h"
 #include "tests/support/harness.h"
 
 using nlohmann::json;
@@ -59,6 +60,13 @@ bool read_record(DebugClient& c, long long f, FullRecord& r) {
     return read_span(c, f, 0x0000, 0x800, r.ram) && read_span(c, f, 0x2000, 0x1000, r.nt) &&
            read_span(c, f, 0x3F00, 0x20, r.pal) && read_span(c, f, 0xFE00, 0x100, r.oam) &&
            read_span(c, f, 0x10000, 0x2000, r.chr);
+}
+
+void add_screenshots(std::map<std::string, FullRecord>& records, const std::filesystem::path& dir) {
+    for (auto& [name, rec] : records) {
+        std::string png = read_text(dir / (name + ".png"));
+        if (!png.empty()) rec.png = std::move(png);
+    }
 }
 
 std::vector<uint32_t> render_record(const FullRecord& r, const CartridgeBuilder& cart) {

@@ -4,6 +4,8 @@
 // the program wrote at that frame.
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct FullRecord {
 
 // Reads the record of frame `f` from the history; false when the port refuses any part.
 bool read_record(DebugClient& c, long long f, FullRecord& r);
+
+// Puts the screenshot file `dir`/`name`.png into each record of the map, by the record's
+// name; a record whose file is missing or empty stays without.
+void add_screenshots(std::map<std::string, FullRecord>& records, const std::filesystem::path& dir);
 
 // The picture the renderer makes of a record: its machine state put back in this process
 // (as the debug port's rewind does) on `cart`, then one frame rendered, raster interrupts and

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/host/process_util.h"
@@ -28,17 +26,6 @@ CartridgeBuilder vector_cart() {
 }
 const char* kVectorLine = "[Runner] Vectors: NMI=$C000 RESET=$FE00 IRQ=$C143\n";
 
-// Waits until the program has printed `text` (or has ended), then stops it.
-std::string output_until(Child& c, const std::string& text, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string out = c.out_so_far();
-        if (out.find(text) != std::string::npos || !c.alive()) return out;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return c.out_so_far();
-}
-
 const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
 // Starts the program and returns its output once `marker` has been printed; the program is
@@ -46,7 +33,7 @@ const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIOD
 std::string run_until(const fs::path& dir, const std::vector<std::string>& args,
                       const std::string& marker) {
     Child c(dir, args, kHeadless);
-    return output_until(c, marker, 30);
+    return wait_for_output(c, marker, 30);
 }
 const char* kSmokeLine = "[Smoke] Headless mode";
 
@@ -80,7 +67,7 @@ TEST(Launcher, RomCfgPathLosesCrLfAndTheFileIsRewritten) {
     vector_cart().write((dir / "cart.nes").string());
     write_text(dir / "rom.cfg", "cart.nes\r\nsecond line\n");
     Child c(dir.path(), {}, kHeadless);
-    std::string out = output_until(c, kVectorLine, 20);
+    std::string out = wait_for_output(c, kVectorLine, 20);
     EXPECT_NE(out.find("[Launcher] ROM: cart.nes\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[Runner] ROM: 16 PRG banks x 16KB, 16 CHR banks x 8KB, Mapper 4\n"),
               std::string::npos)

@@ -95,6 +95,25 @@ RunResult run_program(const fs::path& dir, const std::vector<std::string>& args,
     return c.finish(seconds);
 }
 
+std::string wait_for_output(Child& c, const std::string& text, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::string out = c.out_so_far();
+        if (out.find(text) != std::string::npos || !c.alive()) return out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return c.out_so_far();
+}
+
+void wait_for_file(Child& c, const fs::path& p, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fs::exists(p) && c.alive() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+bool have_display() { return std::getenv("DISPLAY") != nullptr; }
+
 std::string read_text(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     std::ostringstream s;
@@ -105,4 +124,10 @@ std::string read_text(const fs::path& p) {
 void write_text(const fs::path& p, const std::string& text) {
     std::ofstream f(p, std::ios::binary);
     f << text;
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
 }

@@ -49,5 +49,16 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
                       const std::vector<std::string>& env = {}, double seconds = 60,
                       const std::string& program = "");
 
+// The child's standard output once it holds `text`, the child has ended or `seconds` passed.
+std::string wait_for_output(Child& c, const std::string& text, double seconds);
+// Returns once the file `p` exists, the child has ended or `seconds` passed, and a moment
+// later, so that a file the child has just made is written out.
+void wait_for_file(Child& c, const std::filesystem::path& p, double seconds);
+
+// Whether windows can be opened: an X server named by DISPLAY.
+bool have_display();
+
 std::string read_text(const std::filesystem::path& p);
 void write_text(const std::filesystem::path& p, const std::string& text);
+// How often `piece` stands in `text` (overlapping places counted).
+size_t count_of(const std::string& text, const std::string& piece);

@@ -7,12 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/frame_callback.h"
@@ -130,16 +128,6 @@ private:
     bool had_display_ = false;
 };
 
-std::string wait_for(Child& c, const std::string& text, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string out = c.out_so_far();
-        if (out.find(text) != std::string::npos || !c.alive()) return out;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return c.out_so_far();
-}
-
 // The child's side: open the window, present the pattern, dump it, then press Escape.
 [[noreturn]] void present_and_escape(const std::string& dump_command) {
     Machine m;
@@ -230,7 +218,7 @@ protected:
     }
     // True when the game shows frames within a few seconds.
     bool frames_shown() {
-        out = wait_for(*child, "[LOG] NMI_enable = 0x1", 10);
+        out = wait_for_output(*child, "[LOG] NMI_enable = 0x1", 10);
         return out.find("[LOG] NMI_enable = 0x1") != std::string::npos && child->alive();
     }
     void TearDown() override { child.reset(); }  // the program goes before its X server
@@ -242,7 +230,7 @@ protected:
 
 TEST_F(WindowRun, OpensA768By720Window) {
     start({});
-    out = wait_for(*child, "[Runner] Starting main game loop...\n", 20);
+    out = wait_for_output(*child, "[Runner] Starting main game loop...\n", 20);
     ASSERT_NE(out.find("[Runner] Starting main game loop...\n"), std::string::npos) << out;
     if (!child->alive()) GTEST_SKIP() << "the game's reset came back at once";
     const fs::path dump = dir / "win.xwd";

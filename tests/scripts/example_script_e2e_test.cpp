@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -27,12 +26,6 @@ int dumped(const std::string& out, unsigned addr) {
     return std::sscanf(out.c_str() + at + std::string(head).size(), " %x", &v) == 1 ? static_cast<int>(v) : -1;
 }
 
-size_t count_of(const std::string& text, const std::string& piece) {
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 // The README shows the example file line for line.
@@ -47,7 +40,7 @@ TEST(ExampleScript, TheReadmeShowsTheFileAsItIs) {
 }
 
 TEST(ExampleScript, WalksFromPowerOnIntoStage0) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    if (!have_display()) GTEST_SKIP() << "no X server";
     ScratchDir dir("example_script");
     const std::string cart = world_cartridge::make().write((dir / "world.nes").string());
     RunResult r = run_program(dir.path(), {cart, "--script", kExample}, {"SDL_AUDIODRIVER=dummy"}, 180);

@@ -12,11 +12,12 @@
 
 #include "tests/host/debug_client.h"
 #include "tests/host/process_util.h"
-#include "tests/support/cartridge.h"
 
 using nlohmann::json;
 
 namespace {
+
+class DebugE2EControl : public SyntheticCartProgramTest {};
 
 // Waits (bounded) until the history holds frame `f`.
 bool wait_for_frame(DebugClient& c, long long f) {
@@ -45,18 +46,8 @@ long long frame_and(DebugClient& c, const std::string& request, json* reply) {
     return f.contains("frame") ? f["frame"].get<long long>() : -1;
 }
 
-TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-    ScratchDir dir("dbgctl");
-    CartridgeBuilder().write((dir / "cart.nes").string());
-    Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
-    // Requests are served once per frame, and frames come once the game has turned its NMI on.
-    const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
-    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
-        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
-
-    DebugClient c;
-    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kDebugPort;
+TEST_F(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
+    DebugClient& c = client();
 
     // A few inspection commands, in both request forms.
     json j = c.ask("ping");
@@ -120,7 +111,7 @@ TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
 
     // quit answers, then the program ends with status 0.
     EXPECT_EQ(c.ask(R"({"cmd":"quit","id":48})"), json::parse(R"({"id":48,"ok":true})"));
-    RunResult r = child.finish(20);
+    RunResult r = child().finish(20);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
 }
@@ -128,16 +119,8 @@ TEST(DebugE2EControl, CommandsAnswerInputReachesTheGameAndQuitEndsIt) {
 // Every command of the table (but quit) and every game command answers the running program
 // with JSON: the table's replies line by line, the game's list replies as a whole. A ping
 // sent behind each request marks the end of its reply.
-TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-    ScratchDir dir("dbgall");
-    CartridgeBuilder().write((dir / "cart.nes").string());
-    Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
-    const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
-    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
-        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
-    DebugClient c;
-    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kDebugPort;
+TEST_F(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
+    DebugClient& c = client();
 
     json help = c.ask(R"({"cmd":"help","id":1})");
     ASSERT_EQ(help["commands"].size(), 38u);
@@ -192,7 +175,7 @@ TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
         EXPECT_FALSE(j.is_discarded()) << name << ": " << text.substr(0, 300);
     }
     EXPECT_EQ(c.ask(R"({"cmd":"quit","id":9})"), json::parse(R"({"id":9,"ok":true})"));
-    RunResult r = child.finish(20);
+    RunResult r = child().finish(20);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0);
 }
@@ -200,16 +183,8 @@ TEST(DebugE2EControl, EveryCommandAnswersTheRunningProgramWithJson) {
 // The request that used to crash the program, and the extreme numbers of every number
 // argument, against the real program: each is answered with JSON and the program keeps
 // running and answering.
-TEST(DebugE2EControl, HostileNumbersAndBytesLeaveTheProgramRunning) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-    ScratchDir dir("dbghostile");
-    CartridgeBuilder().write((dir / "cart.nes").string());
-    Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
-    const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
-    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
-        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
-    DebugClient c;
-    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kDebugPort;
+TEST_F(DebugE2EControl, HostileNumbersAndBytesLeaveTheProgramRunning) {
+    DebugClient& c = client();
 
     for (const char* addr : {R"("7FFFFFFFFFFFFFFF")", R"("FFFFFFFFFFFFFFFFFFFF")", "99999999999999999999"}) {
         EXPECT_EQ(c.ask(std::string(R"({"cmd":"read_chr","id":3,"addr":)") + addr + R"(,"len":16})"),
@@ -245,7 +220,7 @@ TEST(DebugE2EControl, HostileNumbersAndBytesLeaveTheProgramRunning) {
             int lines = 0;
             for (;;) {
                 const std::string l = c.line();
-                ASSERT_FALSE(l.empty()) << "no reply; the program has stopped: " << child.alive();
+                ASSERT_FALSE(l.empty()) << "no reply; the program has stopped: " << child().alive();
                 json j = json::parse(l, nullptr, false);
                 ASSERT_FALSE(j.is_discarded()) << l.substr(0, 300);
                 if (j.contains("event")) continue;
@@ -260,9 +235,9 @@ TEST(DebugE2EControl, HostileNumbersAndBytesLeaveTheProgramRunning) {
     // Bytes that are not UTF-8 come back replaced.
     EXPECT_EQ(c.ask("{\"cmd\":\"screenshot\",\"id\":9,\"path\":\"\xFF\xFE.png\"}"),
               json::parse("{\"id\":9,\"ok\":false,\"error\":\"cannot write screenshot to C:/temp/\\ufffd\\ufffd.png\"}"));
-    EXPECT_TRUE(child.alive());
+    EXPECT_TRUE(child().alive());
     EXPECT_EQ(c.ask(R"({"cmd":"quit","id":10})"), json::parse(R"({"id":10,"ok":true})"));
-    RunResult r = child.finish(20);
+    RunResult r = child().finish(20);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
 }

@@ -3,28 +3,17 @@
 // 127.0.0.1:4372 asks for the span held and for one recorded frame.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/host/debug_client.h"
-#include "tests/host/process_util.h"
-#include "tests/support/cartridge.h"
 
 using nlohmann::json;
 
-TEST(DebugE2EHistory, HistoryAndGetFrameOverTheDebugPort) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-    ScratchDir dir("dbghist");
-    CartridgeBuilder().write((dir / "cart.nes").string());
-    Child child(dir.path(), {"cart.nes"}, {"SDL_AUDIODRIVER=dummy"});
-    // Requests are served once per frame, and frames come once the game has turned its NMI on.
-    const std::string out = wait_for_output(child, "[LOG] NMI_enable = 0x1", 20);
-    if (out.find("[LOG] NMI_enable = 0x1") == std::string::npos || !child.alive())
-        GTEST_SKIP() << "the game shows no frames: " << out.substr(0, 2000);
+class DebugE2EHistory : public SyntheticCartProgramTest {};
 
-    DebugClient c;
-    ASSERT_TRUE(c.connect_within(15)) << "no listener on 127.0.0.1:" << kDebugPort;
+TEST_F(DebugE2EHistory, HistoryAndGetFrameOverTheDebugPort) {
+    DebugClient& c = client();
     ASSERT_TRUE(c.send_text(R"({"cmd":"history","id":21})" "\n"));
     const std::string hist_line = c.line();
     ASSERT_FALSE(hist_line.empty()) << "no reply to history";

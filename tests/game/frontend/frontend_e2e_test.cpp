@@ -11,14 +11,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,8 +30,6 @@ using nlohmann::json;
 namespace fc = frontend_cartridge;
 
 namespace {
-
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
 // A button pressed for two frames, then released for `gap` frames.
 std::string press(const std::string& button, int gap = 4) {
@@ -119,18 +113,16 @@ ScriptRun run_script(const std::string& tag, const std::string& body_template, c
     std::string body = body_template;
     for (size_t at; (at = body.find("@DIR@")) != std::string::npos;) body.replace(at, 5, d);
     write_text(dir / "script.txt", "TURBO ON\n" + body + "SCREENSHOT " + d + "/end.png\nTURBO OFF\nWAIT 1000000\n");
-    Child child(dir.path(), {cart_path, "--script", "script.txt"}, {"SDL_AUDIODRIVER=dummy"});
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!std::filesystem::exists(dir / "end.png") && child.alive() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    r.out = child.out_so_far();
+    DebugProgram p;
+    const bool on_port = p.start(dir.path(), {cart_path, "--script", "script.txt"});
+    wait_for_file(*p.child, dir / "end.png", 120);
+    r.out = p.child->out_so_far();
     for (const std::string& s : shots) {
         const long long f = shot_frame(r.out, d, s);
         if (f >= 0) r.shot_frames[s] = f;
     }
-    DebugClient c;
-    if (c.connect_within(15)) {
+    if (on_port && p.connect()) {
+        DebugClient& c = p.c;
         json h = c.ask(R"({"cmd":"history","id":9})");
         if (!h.is_discarded() && h["ok"] == true)
             r.h = read_history(c, h["oldest"].get<long long>(), h["newest"].get<long long>());
@@ -138,15 +130,11 @@ ScriptRun run_script(const std::string& tag, const std::string& body_template, c
             FullRecord rec;
             if (read_record(c, f, rec)) r.records[name] = std::move(rec);
         }
-        c.ask(R"({"cmd":"quit","id":10})");
     }
-    RunResult done = child.finish(30);
+    RunResult done = p.quit(30);
     r.out = done.out;
     r.err = done.err;
-    for (const std::string& s : shots) {
-        const std::string png = read_text(dir / (s + ".png"));
-        if (!png.empty() && r.records.count(s)) r.records[s].png = png;
-    }
+    add_screenshots(r.records, dir.path());
     return r;
 }
 

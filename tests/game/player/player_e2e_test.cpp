@@ -5,12 +5,8 @@
 // an X server (the test command provides one); skipped without.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,8 +50,6 @@ std::string player_script(const std::string& dir) {
       << "WAIT 1000000\n";  // the program stays until the test quits it (a finished script ends it)
     return s.str();
 }
-
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
 // One frame of the history: the held buttons, the player's state and position.
 struct Sample {
@@ -101,21 +95,15 @@ PlayerRun run_player(const ScratchDir& dir, bool read_back) {
     player_tables::put_all(cart);
     cart.write(cart_path);
     write_text(dir / "player.txt", player_script(dir.path().string()));
-    Child child(dir.path(), {cart_path, "--script", "player.txt"}, {"SDL_AUDIODRIVER=dummy"});
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!std::filesystem::exists(dir / kShots[3]) && child.alive() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the file written out
-    DebugClient c;
-    if (c.connect_within(15)) {
-        if (read_back) {
-            json h = c.ask(R"({"cmd":"history","id":9})");
-            if (!h.is_discarded() && h["ok"] == true)
-                r.history = read_history(c, h["oldest"].get<long long>(), h["newest"].get<long long>());
-        }
-        c.ask(R"({"cmd":"quit","id":10})");
+    DebugProgram p;
+    const bool on_port = p.start(dir.path(), {cart_path, "--script", "player.txt"});
+    wait_for_file(*p.child, dir / kShots[3], 120);
+    if (on_port && p.connect() && read_back) {
+        json h = p.c.ask(R"({"cmd":"history","id":9})");
+        if (!h.is_discarded() && h["ok"] == true)
+            r.history = read_history(p.c, h["oldest"].get<long long>(), h["newest"].get<long long>());
     }
-    RunResult done = child.finish(30);
+    RunResult done = p.quit(30);
     r.err = done.err;
     for (const char* name : kShots) r.shots.push_back(read_text(dir / name));
     return r;

@@ -8,14 +8,10 @@
 // Needs an X server (the test command provides one); skipped without.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/ram.h"
@@ -28,8 +24,6 @@
 namespace sc = scene_cartridge;
 
 namespace {
-
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
 // A WAIT_RAM8 gives up after 1800 frames and the script goes on; the same wait repeated
 // holds the script for up to `frames` frames (a satisfied wait passes the repeats at once).
@@ -47,23 +41,9 @@ struct SceneRun {
     std::string out, err;
 };
 
-// Whether the program's debug server holds the port, from its start-up lines: 1 listening,
-// 0 the port taken (by a program of another run), -1 neither line within `seconds`.
-int port_of(const Child& child, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        const std::string err = child.err_so_far();
-        if (err.find("[debug] TCP server listening") != std::string::npos) return 1;
-        if (err.find("[debug] Failed to bind port") != std::string::npos) return 0;
-        if (std::chrono::steady_clock::now() >= until) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 // Runs the program on `cart` with `body` (turbo on; "@DIR@" stands for the scratch
 // directory). Once the script is through, pauses the program over the debug port and reads
-// back the records of the named screenshots' frames. A program that finds the port taken is
-// stopped before the port is touched and started again a little later, a few times.
+// back the records of the named screenshots' frames.
 SceneRun run_script(const std::string& tag, const CartridgeBuilder& cart, const std::string& body_template,
                     const std::vector<std::string>& shots, int seconds) {
     SceneRun r;
@@ -75,45 +55,29 @@ SceneRun run_script(const std::string& tag, const CartridgeBuilder& cart, const 
     // One screenshot is pending at a time: the last shot is written before the end's is asked.
     write_text(dir / "script.txt",
                "TURBO ON\n" + body + "WAIT 2\nSCREENSHOT " + d + "/end.png\nTURBO OFF\nWAIT 1000000\n");
-    for (int attempt = 0;; ++attempt) {
-        Child child(dir.path(), {cart_path, "--script", "script.txt"}, {"SDL_AUDIODRIVER=dummy"});
-        const int port = port_of(child, 15);
-        if (port == 0) {
-            RunResult done = child.finish(0);
-            if (attempt < 5) {
-                std::this_thread::sleep_for(std::chrono::seconds(10));
-                continue;
-            }
-            r.err = "the debug port stays taken by another program\n" + done.err;
-            return r;
-        }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!std::filesystem::exists(dir / "end.png") && child.alive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        DebugClient c;
-        if (port == 1 && child.alive() && c.connect_within(15)) {
-            // Paused, the program keeps the frames of the shots in its history whatever the
-            // scene would go on to do.
-            c.ask(R"({"cmd":"pause","id":8})");
-            r.out = child.out_so_far();
-            for (const std::string& s : shots) {
-                const long long f = shot_frame(r.out, d, s);
-                if (f < 0) continue;
-                r.shot_frames[s] = f;
-                FullRecord rec;
-                if (read_record(c, f, rec)) r.records[s] = std::move(rec);
-            }
-            c.ask(R"({"cmd":"quit","id":10})");
-        }
-        RunResult done = child.finish(30);
-        r.out = done.out;
-        r.err = done.err;
-        break;
+    DebugProgram p;
+    if (!p.start(dir.path(), {cart_path, "--script", "script.txt"})) {
+        r.err = "the program did not take the debug port\n" + p.child->finish(0).err;
+        return r;
     }
-    for (const std::string& s : shots) {
-        const std::string png = read_text(dir / (s + ".png"));
-        if (!png.empty() && r.records.count(s)) r.records[s].png = png;
+    wait_for_file(*p.child, dir / "end.png", seconds);
+    if (p.child->alive() && p.connect()) {
+        // Paused, the program keeps the frames of the shots in its history whatever the
+        // scene would go on to do.
+        p.c.ask(R"({"cmd":"pause","id":8})");
+        r.out = p.child->out_so_far();
+        for (const std::string& s : shots) {
+            const long long f = shot_frame(r.out, d, s);
+            if (f < 0) continue;
+            r.shot_frames[s] = f;
+            FullRecord rec;
+            if (read_record(p.c, f, rec)) r.records[s] = std::move(rec);
+        }
     }
+    RunResult done = p.quit(30);
+    r.out = done.out;
+    r.err = done.err;
+    add_screenshots(r.records, dir.path());
     return r;
 }
 

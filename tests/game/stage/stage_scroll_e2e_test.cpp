@@ -6,7 +6,6 @@
 // provides one); skipped without.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,8 +71,6 @@ std::string walk_script(const std::string& dir) {
       << "EXIT 0\n";
     return s.str();
 }
-
-bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
 struct WalkRun {
     RunResult result;
