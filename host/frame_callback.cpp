@@ -10,6 +10,7 @@
 
 #include "host/game_hooks.h"
 #include "host/keybinds.h"
+#include "host/screenshot.h"
 #include "nes/apu.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
@@ -23,6 +24,7 @@
 #include "tools/script.h"
 #include "util/crc32.h"
 #include "util/png_writer.h"
+#include "util/safe_file.h"
 
 uint32_t s_framebuf[512 * 240];
 uint64_t callback_count = 0;
@@ -240,22 +242,15 @@ int frame_quick_load(const char* path) {
 }
 
 int frame_script_screenshot(const char* path) {
-    const int n = g_render_width * 240;
     int ok = 0;
-    if (n > 0 && static_cast<size_t>(n) * 3 <= sizeof s_shot_rgb) {
-        for (int i = 0; i < n; ++i) {
-            const uint32_t px = s_framebuf[i];
-            s_shot_rgb[i * 3] = static_cast<uint8_t>(px >> 16);
-            s_shot_rgb[i * 3 + 1] = static_cast<uint8_t>(px >> 8);
-            s_shot_rgb[i * 3 + 2] = static_cast<uint8_t>(px);
-        }
+    if (g_render_width > 0 && argb_to_rgb(s_shot_rgb, sizeof s_shot_rgb, s_framebuf, g_render_width, 240)) {
         // A name in the fixed directory (a relative or default script name) is written so
         // that a link planted at it is replaced, not written through; any other path is the
         // user's own and keeps its ordinary meaning.
-        const char* leaf = std::strrchr(path, '/');
-        if (std::strncmp(path, kFixedDir, std::strlen(kFixedDir)) == 0 && leaf) {
-            const std::string dir(path, static_cast<size_t>(leaf - path));
-            ok = png_write_in(dir.c_str(), leaf + 1, g_render_width, 240, s_shot_rgb, g_render_width * 3, "[Shot]");
+        if (std::strncmp(path, kFixedDir, std::strlen(kFixedDir)) == 0) {
+            const PathParts at = safe_file_split(path);
+            ok = png_write_in(at.dir.c_str(), at.leaf.c_str(), g_render_width, 240, s_shot_rgb, g_render_width * 3,
+                              "[Shot]");
         } else {
             ok = stbi_write_png(path, g_render_width, 240, s_shot_rgb, g_render_width * 3);
         }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-
 uint32_t game_get_expected_crc32();  // 0: the ROM is taken without a checksum test
 const char* game_get_name();
 // The game's own options: 1 when taken (a value offered with it is then consumed).

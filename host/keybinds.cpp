@@ -169,9 +169,8 @@ void load(FILE* f) {
 void generate(const char* path) {
     // The file has a fixed name: a link left at it (even one pointing nowhere) is not
     // followed to create or fill what it names.
-    const char* slash = std::strrchr(path, '/');
-    const std::string dir = slash ? std::string(path, static_cast<size_t>(slash - path + (slash == path))) : ".";
-    FILE* f = safe_file_open(dir.c_str(), slash ? slash + 1 : path, SafeOpen::kTruncate, "[Keybinds]");
+    const PathParts at = safe_file_split(path);
+    FILE* f = safe_file_open(at.dir.c_str(), at.leaf.c_str(), SafeOpen::kTruncate, "[Keybinds]");
     if (!f) return;
     std::fputs("# NES Controller Keybinds\n"
                "# Edit key names to customize. Use SDL key names.\n"

@@ -1,7 +1,10 @@
 // Screenshots of the picture the program shows, as PNG files (util/png_writer.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+// width x height ARGB pixels as 8-bit RGB into dst (capacity bytes); 0 when they do not fit.
+int argb_to_rgb(uint8_t* dst, size_t capacity, const uint32_t* pixels, int width, int height);
 // The current picture (the first g_render_width x 240 pixels of the framebuffer).
 int runner_screenshot(const char* path);
 // The current picture at `name` inside `dir`, as png_write_in writes it.

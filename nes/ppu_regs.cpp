@@ -244,8 +244,7 @@ void ppu_begin_vblank() {
                                        (g_ppustatus & ~(kPpuStatusVblank | kPpuStatusSprite0Hit)));
     s_saved_spr0_reads = g_spr0_reads_ctr_legacy;
     s_saved_spr0_split = g_spr0_split_active;
-    g_spr0_reads_ctr_legacy = 0;
-    g_spr0_split_active = 0;
+    ppu_clear_spr0_poll();
     g_ppuscroll_x = g_ppuscroll_y = 0;
     g_ppuscroll_x_hud = g_ppuscroll_y_hud = 0;
     g_ppuctrl_hud = g_ppuctrl & (kPpuCtrlSpriteTable | kPpuCtrlBackgroundTable | kPpuCtrlSprite16);

@@ -4,7 +4,6 @@
 #include "runtime/cpu.h"
 #include "runtime/devices.h"  // mapper_write
 
-
 uint8_t nes_read_io(uint16_t addr);             // everything above the RAM mirrors
 void nes_write_io(uint16_t addr, uint8_t value);
 void nes_ws_note_ram_write(uint16_t addr, uint8_t value);

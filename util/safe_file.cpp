@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -202,4 +203,10 @@ int safe_file_resolve_inside(const char* dir, const char* path, std::string* res
     if (path_real == dir_real || !inside(path_real, dir_real)) return 0;
     *resolved = std::move(path_real);
     return 1;
+}
+
+PathParts safe_file_split(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) return {".", path};
+    return {std::string(path, static_cast<size_t>(slash == path ? 1 : slash - path)), slash + 1};
 }

@@ -20,6 +20,14 @@ enum class SafeOpen { kTruncate, kAppend };
 // one name (a hard link), at the name is refused. Null when not opened.
 FILE* safe_file_open(const char* base, const char* name, SafeOpen mode, const char* tag);
 
+// A path as the base and name the calls here take: the folder part ("." without one, "/" for
+// a file at the root) and the last component.
+struct PathParts {
+    std::string dir;
+    std::string leaf;
+};
+PathParts safe_file_split(const char* path);
+
 // A file written whole under a temporary name beside its target, then renamed onto the
 // name: nothing ever writes through what was at the name (a link there is replaced, not
 // followed), and the name only ever holds a complete file.

@@ -142,3 +142,17 @@ TEST_F(SafeFileTest, ResolveInsideFollowsOnlyLinksThatStayInside) {
 }
 
 }  // namespace
+
+TEST(SafeFilePath, SplitsIntoItsFolderAndLastName) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* leaf;
+    };
+    for (const Case& c : {Case{"keybinds.ini", ".", "keybinds.ini"}, Case{"C:/temp/shot.png", "C:/temp", "shot.png"},
+                          Case{"/keybinds.ini", "/", "keybinds.ini"}, Case{"a/b/", "a/b", ""}}) {
+        const PathParts at = safe_file_split(c.path);
+        EXPECT_EQ(at.dir, c.dir) << c.path;
+        EXPECT_EQ(at.leaf, c.leaf) << c.path;
+    }
+}
