@@ -335,6 +335,12 @@ inline void jmp(RoutineFn fn) {
     maybe_trigger_vblank(2);
     kit_set_tail(fn);
 }
+// JMP from one copy of shared code into the copy that starts at the target (the code at the
+// JMP's target address, as the console runs it): the JMP's own 3 cycles, as within a routine.
+inline void jmp_copy(RoutineFn fn) {
+    maybe_trigger_vblank(3);
+    kit_set_tail(fn);
+}
 inline void jmp_addr(uint16_t target) {
     maybe_trigger_vblank(3);
     maybe_trigger_vblank(2);
@@ -382,8 +388,6 @@ inline void jmp_ind(uint16_t ptr) { kit_set_tail_addr(kit::jmp_ind_target(ptr));
 // segment of the same body, the rest of another routine); after jmp_label() it is that JMP.
 // `return fall_into(0xDBB5);`
 inline void fall_into(uint16_t target) { kit_set_tail_addr(target); }
-// The same into a routine named directly (a copy of shared code that starts there).
-inline void fall_into(RoutineFn fn) { kit_set_tail(fn); }
 inline void tail(RoutineFn fn) { kit_set_tail(fn); }
 inline void tail_addr(uint16_t target) { kit_set_tail_addr(target); }
 

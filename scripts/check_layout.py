@@ -21,7 +21,7 @@ Sizes
   immediate, zp, zp,X, zp,Y, (zp,X), (zp),Y: 2     absolute, abs,X, abs,Y: 3
   accumulator and implied (incl. pushes, pulls, flag ops): 1
   branches (either form): 2       JSR (jsr, jsr_addr, jsr_task, jsr_table): 3
-  JMP absolute (jmp, jmp_addr, jmp_label) and JMP indirect (jmp_ind, jmp_ind_call, jmp_ind_call_miss_returns): 3
+  JMP absolute (jmp, jmp_copy, jmp_addr, jmp_label) and JMP indirect (jmp_ind, jmp_ind_call, jmp_ind_call_miss_returns): 3
   RTS, RTI: 1
   BRK: 2 -- the 6502 pushes the BRK's address + 2, so the byte after the opcode (the
      signature byte) belongs to the instruction; code after a BRK starts 2 bytes on.
@@ -92,7 +92,7 @@ MNEMONICS = {"lda", "ldx", "ldy", "sta", "stx", "sty", "and", "ora", "eor", "adc
              "cmp", "cpx", "cpy", "bit", "asl", "lsr", "rol", "ror", "inc", "dec"}
 BRANCHES = {"bcc", "bcs", "bne", "beq", "bpl", "bmi", "bvc", "bvs"}
 JSR_OPS = {"jsr", "jsr_addr", "jsr_task", "jsr_table"}
-JMP_OPS = {"jmp", "jmp_addr", "jmp_label", "jmp_ind"}
+JMP_OPS = {"jmp", "jmp_copy", "jmp_addr", "jmp_label", "jmp_ind"}
 IND_CALLS = {"jmp_ind_call", "jmp_ind_call_miss_returns"}
 ZERO_OPS = {"tail", "tail_addr", "table_jump", "table_jump_addr", "table_miss", "fall_into"}
 # Host helpers a routine may call that are no 6502 instruction (0 bytes).
@@ -480,7 +480,7 @@ class Layout:
                     self.fault(ln, f"{name} site ${site:04X} lies at ${addr:04X} by the layout")
             self.note_flow(name, args, ln, site)
             self.note_banks(name, args)
-            if name in ("jmp", "tail") and args and args[0] and args[0][0].kind == "id":
+            if name in ("jmp", "jmp_copy", "tail") and args and args[0] and args[0][0].kind == "id":
                 self.tails.append((ln, args[0][0].text))
             if name in ("jmp_addr", "tail_addr", "fall_into") and args:
                 target = self.ctx.value(args[0])
@@ -524,7 +524,7 @@ class Layout:
                                dict(self.banks)))
         elif name in IND_CALLS:
             self.calls.append((ln, site, name, None, dict(self.banks)))
-        elif name in ("jmp", "tail", "jmp_addr", "tail_addr", "fall_into", "table_jump",
+        elif name in ("jmp", "jmp_copy", "tail", "jmp_addr", "tail_addr", "fall_into", "table_jump",
                       "table_jump_addr", "jmp_ind"):
             target = None if name == "jmp_ind" else self.target_of(args[0] if args else [])
             self.transfers.append((ln, name, target, dict(self.banks)))

@@ -388,8 +388,7 @@ l_9242:
         jmp_label();
         goto l_9155;
     } else {
-        jmp_label();  // the same JMP, into the copy that starts there
-        return fall_into(func_9155_b12);
+        return jmp_copy(func_9155_b12);
     }
 }
 

@@ -639,8 +639,7 @@ l_CB4C:
         jmp_label();
         goto l_CA73;
     } else {
-        jmp_label();  // the same JMP, into the copy that starts there
-        return fall_into(func_CA73);
+        return jmp_copy(func_CA73);
     }
 
     // The front end's sequence after a cleared stage, then the stage it leaves in `stage`.
@@ -663,8 +662,7 @@ l_CB75:
         jmp_label();
         goto l_C8FF;
     } else {
-        jmp_label();  // the same JMP, into the copy that starts there
-        return fall_into(func_C8FF);
+        return jmp_copy(func_C8FF);
     }
 
     // Lost life: one life off in BCD; none left is the game over.
@@ -723,8 +721,7 @@ l_CBCB:
         jmp_label();
         goto l_C8FF;
     } else {
-        jmp_label();  // the same JMP, into the copy that starts there
-        return fall_into(func_C8FF);
+        return jmp_copy(func_C8FF);
     }
 
     // After-stage exit, A = the exit reason: the scene after a boss (reason bits 0-6
@@ -757,8 +754,7 @@ l_CBF4:
         jmp_label();
         goto l_C8FF;
     } else {
-        jmp_label();  // the same JMP, into the copy that starts there
-        return fall_into(func_C8FF);
+        return jmp_copy(func_C8FF);
     }
 l_CBF7:
     lda_zp(fortress_progress);
@@ -770,8 +766,7 @@ l_CC00:
         jmp_label();
         goto l_C8FF;
     } else {
-        jmp_label();  // the same JMP, into the copy that starts there
-        return fall_into(func_C8FF);
+        return jmp_copy(func_C8FF);
     }
 l_CC03:
     lda_imm(0x0C);
@@ -787,8 +782,7 @@ l_CC15:
         jmp_label();
         goto l_C8FF;
     } else {
-        jmp_label();  // the same JMP, into the copy that starts there
-        return fall_into(func_C8FF);
+        return jmp_copy(func_C8FF);
     }
 }
 
