@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 # clang (installed by deps.sh for the fuzz targets) builds the sanitized suite in about half
 # the time gcc takes; developer builds keep the system compiler, so both are exercised. The
-# benchmarks are no test and are left out; the fuzz targets share the tests' objects.
+# benchmarks are no test and are left out; the fuzz targets share the tests' game objects.
 cmake -S . -B build-test -DCMAKE_CXX_COMPILER=clang++ -DBRIVANTIS_SANITIZE=ON -DBRIVANTIS_WERROR=ON \
   -DBRIVANTIS_TEST_SHARDS=ON -DBRIVANTIS_BENCH=OFF -DBRIVANTIS_FUZZ=ON >/dev/null
 cmake --build build-test -j"$(nproc)"

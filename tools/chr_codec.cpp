@@ -26,13 +26,6 @@ uint8_t quantise(int grey) {
     return 3;
 }
 
-// The folder part of a path ("." when it has none) and its last component.
-void split_path(const std::string& path, std::string* dir, std::string* leaf) {
-    const size_t slash = path.rfind('/');
-    *dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    *leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Reads a whole cache file of at most kChrMaxBytes, and its modification time; false when
 // it is not a usable cache. The cache is the module's own file: a link at its name, or a
 // file with more than one name, is not read.
@@ -160,10 +153,10 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
     chr_cache_path(path, cache, sizeof cache);
     // The cache is only used beside its PNG: a path whose last dot lies in a folder name
     // would place it in another folder, and then there is none.
-    std::string png_dir, png_leaf, cache_dir, cache_leaf;
-    split_path(path, &png_dir, &png_leaf);
-    split_path(cache, &cache_dir, &cache_leaf);
-    const bool beside = cache_dir == png_dir;
+    const PathParts cache_at = safe_file_split(cache);
+    const std::string& cache_dir = cache_at.dir;
+    const std::string& cache_leaf = cache_at.leaf;
+    const bool beside = cache_dir == safe_file_split(path).dir;
     const int64_t png_time = chr_file_mtime_ns(path);
     int64_t cache_time = 0;
     std::vector<uint8_t> bytes;
@@ -182,14 +175,8 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
     if (chr_decode_png(path, &chr, &length) != 0) return -1;
     // Written whole beside the PNG and renamed into place: a link at the cache's name is
     // replaced, never written through, and a cut cache never carries the name.
-    bool written = false;
-    SafeFile out;
-    if (beside && safe_file_begin(&out, cache_dir.c_str(), cache_leaf.c_str(), "[ChrCodec]")) {
-        if (std::fwrite(chr, 1, static_cast<size_t>(length), out.f) == static_cast<size_t>(length))
-            written = safe_file_commit(&out) != 0;
-        else
-            safe_file_abort(&out);
-    }
+    const bool written = beside && safe_file_write_all(cache_dir.c_str(), cache_leaf.c_str(), chr,
+                                                       static_cast<size_t>(length), "[ChrCodec]");
     if (written)
         std::printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, length);
     else

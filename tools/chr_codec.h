@@ -17,7 +17,7 @@ int chr_decode_png(const char* path, uint8_t** out_data, int* out_length);
 int chr_load_cached(const char* path, uint8_t** out_data, int* out_length);
 // Writes tiles as a grey RGB PNG; 0, or -1 with a message.
 int chr_write_png(const char* path, const uint8_t* data, int length);
-// The same at `name` inside `dir`, never through a link there (runtime/safe_file.h).
+// The same at `name` inside `dir`, never through a link there (util/safe_file.h).
 int chr_write_png_in(const char* dir, const char* name, const uint8_t* data, int length);
 // A file's modification time in nanoseconds, 0 when it cannot be examined.
 int64_t chr_file_mtime_ns(const char* path);

@@ -576,17 +576,11 @@ void record_asset(uint16_t ppu_addr, const uint8_t* data, int length) {
     a.trail_bytes = (ppu_addr + length) % 16;
     ++s_known_count;
     // The dump's files have fixed names in a fixed folder: written without following a
-    // link there (runtime/safe_file.h).
+    // link there (util/safe_file.h).
     char name[64];
     if (a.lead_bytes || a.trail_bytes) {
         std::snprintf(name, sizeof name, "asset_%04d_addr%04X.bin", a.number, ppu_addr);
-        SafeFile out;
-        if (safe_file_begin(&out, kDumpDir, name, "[ChrOverride]")) {
-            if (std::fwrite(data, 1, static_cast<size_t>(length), out.f) == static_cast<size_t>(length))
-                safe_file_commit(&out);
-            else
-                safe_file_abort(&out);
-        }
+        safe_file_write_all(kDumpDir, name, data, static_cast<size_t>(length), "[ChrOverride]");
     }
     std::snprintf(name, sizeof name, "asset_%04d_addr%04X.png", a.number, ppu_addr);
     const int whole = (length - a.lead_bytes) / 16 * 16;

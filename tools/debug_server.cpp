@@ -53,6 +53,7 @@ void* s_sink_user = nullptr;
 
 // How long the game may wait, at most, for a client to take its replies: in one poll (all
 // the replies it sends together), or for one line sent outside a poll (an event).
+// The budget starts at the first send that has to wait; 0: none has yet.
 constexpr uint64_t kSendBudgetMs = 1000;
 uint64_t s_send_deadline_ms = 0;
 bool s_in_poll = false;
@@ -160,6 +161,7 @@ void send_all(const char* text, size_t len) {
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) break;
             const uint64_t now = now_ms();
+            if (s_send_deadline_ms == 0) s_send_deadline_ms = now + kSendBudgetMs;  // the first wait
             if (now >= s_send_deadline_ms) {
                 std::fprintf(stderr, "[debug] Client is not reading its replies, dropping client\n");
                 s_stalled = true;
@@ -332,7 +334,7 @@ void poll_client() {
 void debug_server_poll() {
     if (s_listen < 0) return;
     s_in_poll = true;
-    s_send_deadline_ms = now_ms() + kSendBudgetMs;
+    s_send_deadline_ms = 0;  // the poll's budget starts at its first reply that must wait
     poll_client();
     s_in_poll = false;
     // A client that stopped taking replies is dropped once the handler that met it is done.
@@ -380,7 +382,7 @@ void debug_server_send_line(const char* text) {
     }
     if (s_client < 0 || s_stalled) return;
     // Outside a poll (an event line) each line has its own wait.
-    if (!s_in_poll) s_send_deadline_ms = now_ms() + kSendBudgetMs;
+    if (!s_in_poll) s_send_deadline_ms = 0;
     send_all(text, std::strlen(text));
     if (s_stalled && !s_in_poll) drop_client();
 }

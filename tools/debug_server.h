@@ -91,8 +91,8 @@ char* json_escape(const char* s, char* out, size_t size);
 // out. The debug port is open to every local process, so only plain relative names of
 // pictures are taken: not empty, not starting with '/', without ".." segments, drive forms
 // (any ':') or backslashes, ending in ".png" (any case), and fitting size - 1 characters
-// with the directory. 1 placed, 0 refused. The file itself is then written with
-// runner_screenshot_in, which follows no link at the name and leaves `dir` through none.
+// with the directory. 1 placed, 0 refused. The file itself is then written by the host's
+// screenshot hook, which follows no link at the name and leaves `dir` through none.
 int debug_screenshot_path(const char* name, const char* dir, char* out, size_t size);
 // The error texts of a refused screenshot name, and of one longer than a name may be.
 extern const char* const kDebugShotPathError;

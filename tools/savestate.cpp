@@ -1,18 +1,16 @@
 // Save-state files: capture and restore of the machine state the translated game runs on.
 #include "tools/savestate.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "nes/ppu.h"
 #include "runtime/fiber.h"
 #include "runtime/written.h"
+#include "util/safe_file.h"
 
 namespace {
 
@@ -86,41 +84,6 @@ bool record_fits(const SaveStateRecord& r, const char* path) {
     }
     return true;
 }
-
-
-// Creates "<path>.XXXXXX" with a fresh random suffix, refusing any name that already
-// exists (a file or a link planted there is never opened or followed). The mode is the
-// one fopen would give, 0666 less the umask. The descriptor, or -1.
-int create_unique_temp(const char* path, std::string* name) {
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(getpid())};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = std::string(path) + ".";
-        for (int i = 0; i < 6; ++i) candidate += kChars[rng() % (sizeof kChars - 1)];
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            *name = std::move(candidate);
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
-}
-
-bool write_all(int fd, const void* data, size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 }  // namespace
 
 int savestate_save(const char* path) {
@@ -129,30 +92,26 @@ int savestate_save(const char* path) {
                      path ? path : "");
         return 0;
     }
-    // Written under a fresh temporary name next to the target first: the target is only
-    // replaced by a complete file that has reached the disk.
-    int fd = -1;
-    std::string tmp;
-    if (path && *path) fd = create_unique_temp(path, &tmp);
-    if (fd < 0) {
-        std::fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
+    // Written whole under a fresh temporary name beside the target first: the target is only
+    // replaced by a complete file that has reached the disk (and a link at its name is
+    // replaced, not followed).
+    SafeFile out;
+    const PathParts at = safe_file_split(path ? path : "");
+    if (!path || !*path || !safe_file_begin(&out, at.dir.c_str(), at.leaf.c_str(), "[SaveState]")) {
+        std::fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path ? path : "");
         return 0;
     }
     capture(s_rec);
-    bool ok = write_all(fd, kSaveStateMagic, sizeof kSaveStateMagic);
-    ok = ok && write_all(fd, &kSaveStateVersion, 1);
-    ok = ok && write_all(fd, &s_rec, sizeof s_rec);
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    bool ok = std::fwrite(kSaveStateMagic, sizeof kSaveStateMagic, 1, out.f) == 1;
+    ok = ok && std::fwrite(&kSaveStateVersion, 1, 1, out.f) == 1;
+    ok = ok && std::fwrite(&s_rec, sizeof s_rec, 1, out.f) == 1;
+    ok = ok && std::fflush(out.f) == 0 && fsync(fileno(out.f)) == 0;
     if (!ok) {
-        unlink(tmp.c_str());
+        safe_file_abort(&out);
         std::fprintf(stderr, "[SaveState] Write failed: %s\n", path);
         return 0;
     }
-    // rename() replaces an existing target in one step (and a link at the target itself,
-    // not what it points to).
-    if (std::rename(tmp.c_str(), path) != 0) {
-        unlink(tmp.c_str());
+    if (!safe_file_commit(&out)) {
         std::fprintf(stderr, "[SaveState] Cannot replace %s\n", path);
         return 0;
     }

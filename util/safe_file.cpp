@@ -197,6 +197,16 @@ void safe_file_abort(SafeFile* file) {
     file->dir = -1;
 }
 
+int safe_file_write_all(const char* base, const char* name, const void* data, size_t size, const char* tag) {
+    SafeFile out;
+    if (!safe_file_begin(&out, base, name, tag)) return 0;
+    if (size > 0 && std::fwrite(data, 1, size, out.f) != size) {
+        safe_file_abort(&out);
+        return 0;
+    }
+    return safe_file_commit(&out);
+}
+
 int safe_file_resolve_inside(const char* dir, const char* path, std::string* resolved) {
     std::string dir_real, path_real;
     if (!real_path(dir, &dir_real) || !real_path(path, &path_real)) return -1;

@@ -10,6 +10,7 @@
 // missing directory and other plain failures are silent (the caller reports them if it
 // wants to).
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -44,6 +45,9 @@ int safe_file_begin(SafeFile* out, const char* base, const char* name, const cha
 int safe_file_commit(SafeFile* file);
 // Drops an unfinished file (its temporary is removed).
 void safe_file_abort(SafeFile* file);
+// The whole file at once: `size` bytes of `data`, as begin, write and commit make it; 1 when
+// it now carries the name.
+int safe_file_write_all(const char* base, const char* name, const void* data, size_t size, const char* tag);
 
 // Where `path` leads, for reading a file that must lie inside the directory `dir` (links are
 // followed only where they stay inside): 1 with the resolved path when it lies inside, 0 when
