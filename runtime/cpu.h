@@ -75,6 +75,11 @@ inline void cpu_push_interrupt_frame() {
 
 // Power-on state of the machine; run once after the mapper and CHR banks are set up.
 void runtime_init();
+// Puts whole memories back (RAM, SRAM, pattern memory, name tables, palette, OAM; a null
+// one is kept) and marks them written, for the readers of the write marks: state loads,
+// rewinds and snapshots.
+void runtime_put_memories(const uint8_t* ram, const uint8_t* sram, const uint8_t* chr, const uint8_t* nt,
+                          const uint8_t* pal, const uint8_t* oam);
 // Frame count, RTI target and both pads (buttons and shift registers) back to their start.
 void runtime_reset_frame_and_pads();
 

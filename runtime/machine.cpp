@@ -33,6 +33,17 @@ void runtime_reset_frame_and_pads() {
     runtime_set_controller_shift(0, 0, 0);
 }
 
+void runtime_put_memories(const uint8_t* ram, const uint8_t* sram, const uint8_t* chr, const uint8_t* nt,
+                          const uint8_t* pal, const uint8_t* oam) {
+    if (ram) std::memcpy(g_ram, ram, sizeof g_ram);
+    if (sram) std::memcpy(g_sram, sram, sizeof g_sram);
+    if (chr) std::memcpy(g_chr_ram, chr, sizeof g_chr_ram);
+    if (nt) std::memcpy(g_ppu_nt, nt, sizeof g_ppu_nt);
+    if (pal) std::memcpy(g_ppu_pal, pal, sizeof g_ppu_pal);
+    if (oam) std::memcpy(g_ppu_oam, oam, sizeof g_ppu_oam);
+    runtime_mark_all_written();
+}
+
 void runtime_init() {
     std::memset(&g_cpu, 0, sizeof g_cpu);
     std::memset(g_ram, 0, sizeof g_ram);

@@ -17,7 +17,6 @@
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/fiber.h"
-#include "runtime/written.h"
 #include "tools/debug_server.h"
 #include "tools/frame_history.h"
 
@@ -327,13 +326,7 @@ void cmd_restore_frame(int id, const char* line) {
     g_controller1_buttons = r.buttons1;
     g_controller2_buttons = r.buttons2;
     runtime_set_controller_shift(r.shift1, r.shift2, r.strobe);
-    std::memcpy(g_ram, r.ram, sizeof r.ram);
-    std::memcpy(g_sram, r.sram, sizeof r.sram);
-    std::memcpy(g_chr_ram, r.chr, sizeof r.chr);
-    std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
-    std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
-    std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
-    runtime_mark_all_written();
+    runtime_put_memories(r.ram, r.sram, r.chr, r.nt, r.pal, r.oam);
     g_frame_count = f;
     s_restored = 1;
     // The tasks go on from the restored stacks, not in the running program's fibers.

@@ -9,7 +9,6 @@
 
 #include "nes/ppu.h"
 #include "runtime/fiber.h"
-#include "runtime/written.h"
 #include "util/safe_file.h"
 
 namespace {
@@ -43,12 +42,7 @@ void capture(SaveStateRecord& r) {
 
 void restore(const SaveStateRecord& r) {
     g_cpu = r.cpu;
-    std::memcpy(g_ram, r.ram, sizeof r.ram);
-    std::memcpy(g_chr_ram, r.chr, sizeof r.chr);
-    std::memcpy(g_ppu_oam, r.oam, sizeof r.oam);
-    std::memcpy(g_ppu_pal, r.pal, sizeof r.pal);
-    std::memcpy(g_ppu_nt, r.nt, sizeof r.nt);
-    runtime_mark_all_written();
+    runtime_put_memories(r.ram, nullptr, r.chr, r.nt, r.pal, r.oam);  // SRAM is no part of a state
     g_ppuctrl = r.ppuctrl;
     g_ppumask = r.ppumask;
     g_ppustatus = r.ppustatus;

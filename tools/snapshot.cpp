@@ -4,7 +4,6 @@
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/cpu.h"
-#include "runtime/written.h"
 #include "tools/verify.h"
 
 void nes_snapshot_capture(NesSnapshot* s) {
@@ -27,13 +26,7 @@ void nes_snapshot_capture(NesSnapshot* s) {
 
 void nes_snapshot_restore(const NesSnapshot* s) {
     std::memcpy(&g_cpu, s->cpu, sizeof s->cpu);
-    std::memcpy(g_ram, s->ram, sizeof s->ram);
-    std::memcpy(g_sram, s->sram, sizeof s->sram);
-    std::memcpy(g_chr_ram, s->chr, sizeof s->chr);
-    std::memcpy(g_ppu_oam, s->oam, sizeof s->oam);
-    std::memcpy(g_ppu_pal, s->pal, sizeof s->pal);
-    std::memcpy(g_ppu_nt, s->nt, sizeof s->nt);
-    runtime_mark_all_written();
+    runtime_put_memories(s->ram, s->sram, s->chr, s->nt, s->pal, s->oam);
     g_ppuctrl = s->ppuctrl;
     g_ppumask = s->ppumask;
     g_ppustatus = s->ppustatus;
