@@ -20,7 +20,8 @@ import subprocess
 import sys
 import tempfile
 
-LAYERS = ("util", "runtime", "nes", "game", "tools", "host")  # bottom to top
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_includes import LAYERS  # noqa: E402  (bottom to top)
 # Object folders of a build: the core library holds util/ to host/, the game its own.
 OBJECT_DIRS = (("brivantis_core.dir", ("util", "runtime", "nes", "tools", "host")),
                ("brivantis_game.dir", ("game",)))

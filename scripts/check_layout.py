@@ -123,8 +123,26 @@ ARRAY_RE = re.compile(r"constexpr\s+uint16_t\s+(\w+)\s*\[\s*\d*\s*\]\s*=\s*\{([^
 MARKER_RE = re.compile(r"//\s*layout:\s*(\d+)\s*bytes?\b")
 LABEL_NAME_RE = re.compile(r"^l_([0-9A-F]{4})$")
 FUNC_ADDR_RE = re.compile(r"^func_([0-9A-F]{4})")
-# Constants of the game's headers (set by a caller that reads them; see resume_sites.py).
+# Constants of the game's headers (load_header_consts).
 HEADER_CONSTS = {}
+
+
+def game_files(root, ext):
+    """The files under game/ with the extension, in a fixed order."""
+    files = []
+    for dirpath, dirnames, filenames in os.walk(os.path.join(root, "game")):
+        dirnames.sort()
+        files += [os.path.join(dirpath, n) for n in sorted(filenames) if n.endswith(ext)]
+    return files
+
+
+def load_header_consts(root):
+    """Reads the constants of the game's headers, which the sources use by name."""
+    for path in game_files(root, ".h"):
+        with open(path, encoding="utf-8") as f:
+            text = strip_comments(f.read())[0]
+        for m in CONST_RE.finditer(text):
+            HEADER_CONSTS.setdefault(m.group(1), int(m.group(2), 0))
 
 TOKEN_RE = re.compile(r"""
     (?P<ws>\s+)
@@ -879,9 +897,8 @@ def main(argv=None):
                 return 2
             files.append(os.path.abspath(p))
     else:
-        for dirpath, dirnames, filenames in os.walk(os.path.join(root, "game")):
-            dirnames.sort()
-            files += [os.path.join(dirpath, n) for n in sorted(filenames) if n.endswith(".cpp")]
+        files = game_files(root, ".cpp")
+    load_header_consts(root)
     faults = []
     glob = {"segment_labels": set(), "tables": [], "entries": []}
     for p in files:

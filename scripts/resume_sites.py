@@ -30,23 +30,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layout as cl  # noqa: E402
 
 RESUME_RE = re.compile(r"^\s*RESUME\s*\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)", re.M)
-
-
-SOURCE_EXT = ".cpp"
+SOURCE_EXT = ".cpp"  # the sources' ending (--ext; the fixtures' are .cpp.txt)
 
 
 def collect(root):
-    for dirpath, dirnames, filenames in os.walk(os.path.join(root, "game")):
-        for n in filenames:
-            if n.endswith(".h"):
-                with open(os.path.join(dirpath, n), encoding="utf-8") as f:
-                    text = cl.strip_comments(f.read())[0]
-                for m in cl.CONST_RE.finditer(text):
-                    cl.HEADER_CONSTS.setdefault(m.group(1), int(m.group(2), 0))
-    files = []
-    for dirpath, dirnames, filenames in os.walk(os.path.join(root, "game")):
-        dirnames.sort()
-        files += [os.path.join(dirpath, n) for n in sorted(filenames) if n.endswith(SOURCE_EXT)]
+    cl.load_header_consts(root)
+    files = cl.game_files(root, SOURCE_EXT)
     glob = {"segment_labels": set(), "tables": [], "entries": [], "files": []}
     faults = []
     for p in files:
@@ -241,43 +230,41 @@ def resume_sites(root):
                                  f"${s.ret:04X}"))
                 continue
             sites.append(s)
-    return sites, problems, glob
+    return sites, problems, glob, g
 
 
 def registered_resumes(root):
     found = {}
-    for dirpath, dirnames, filenames in os.walk(os.path.join(root, "game")):
-        for n in filenames:
-            if n.endswith(SOURCE_EXT):
-                p = os.path.join(dirpath, n)
-                with open(p, encoding="utf-8") as f:
-                    text = f.read()
-                for m in RESUME_RE.finditer(text):
-                    line = text.count("\n", 0, m.start()) + 1
-                    found[(m.group(1), int(m.group(2), 16))] = (os.path.relpath(p, root), line)
+    for p in cl.game_files(root, SOURCE_EXT):
+        with open(p, encoding="utf-8") as f:
+            text = f.read()
+        for m in RESUME_RE.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            found[(m.group(1), int(m.group(2), 16))] = (os.path.relpath(p, root), line)
     return found
 
 
-def one_per_place(sites, graph_banks):
+def one_per_place(sites, graph_banks, found):
     """One site per return address and bank: copies of the same 6502 code at the same
     addresses (routines the game's code enters at several points, kept as copies) are one
-    place; the first copy's body enters it, or whichever copy already has the entry."""
+    place; the first copy's body enters it, or whichever copy already has the entry. Yields
+    (the chosen site, the sites of the place that have an entry, the place's sites)."""
     groups = {}
     for s in sites:
         groups.setdefault((s.ret, graph_banks[(s.rel, s.func)]), []).append(s)
-    return groups
+    for place, group in sorted(groups.items()):
+        have = [s for s in group if (s.body, s.ret) in found]
+        yield (have[0] if have else group[0]), have, group
 
 
 def check(root):
-    sites, problems, glob = resume_sites(root)
+    sites, problems, glob, graph = resume_sites(root)
     found = registered_resumes(root)
     faults = list(problems)
     wanted = set()
-    groups = one_per_place(sites, Graph(glob).bank)
     chosen = []
-    for place, group in sorted(groups.items()):
-        have = [s for s in group if (s.body, s.ret) in found]
-        chosen.append(have[0] if have else group[0])
+    for first, have, group in one_per_place(sites, graph.bank, found):
+        chosen.append(first)
         for s in group:
             wanted.add((s.body, s.ret))
         for s in have[1:]:
@@ -302,12 +289,9 @@ def check(root):
 def write_entries(root):
     """Adds, for every resume site without one, the label, the selector case and the RESUME
     line (a routine with one entry becomes a body with its entry)."""
-    sites, problems, glob = resume_sites(root)
+    sites, problems, glob, graph = resume_sites(root)
     found = registered_resumes(root)
-    chosen = []
-    for place, group in sorted(one_per_place(sites, Graph(glob).bank).items()):
-        have = [s for s in group if (s.body, s.ret) in found]
-        chosen.append(have[0] if have else group[0])
+    chosen = [first for first, _, _ in one_per_place(sites, graph.bank, found)]
     todo = [s for s in chosen if (s.body, s.ret) not in found or s.lay.selectors.get(s.ret) != s.label]
     by_file = {}
     for s in todo:
@@ -416,21 +400,16 @@ def write_entries(root):
             if m and m.group(1) == body:
                 last = k
         if last is None:
+            # After the routine or body itself (a ROUTINE's body is its name + "_body").
             for k, l in enumerate(lines):
-                m = re.match(r"\s*(ROUTINE|ROUTINE_AT)\s*\(\s*(\w+)", l)
-                if m and m.group(2) + "_body" == body:
+                m = re.match(r"\s*(ROUTINE|ROUTINE_AT|BODY|BODY_AT)\s*\(\s*(\w+)", l)
+                if m and (m.group(2) + "_body" if m.group(1).startswith("ROUTINE") else m.group(2)) == body:
                     text, _ = cl.strip_comments("\n".join(lines))
                     pos = sum(len(x) + 1 for x in lines[:k])
                     last = text.count("\n", 0, cl.match_brace(text, text.index("{", pos)))
-            if last is None:
-                for k, l in enumerate(lines):
-                    m = re.match(r"\s*(BODY|BODY_AT)\s*\(\s*(\w+)", l)
-                    if m and m.group(2) == body:
-                        text, _ = cl.strip_comments("\n".join(lines))
-                        pos = sum(len(x) + 1 for x in lines[:k])
-                        last = text.count("\n", 0, cl.match_brace(text, text.index("{", pos)))
+                    break
         block = [f"RESUME({body}, 0x{a:04X});" for a in sorted(set(addrs))]
-        add(path, last + 1, 5, lambda ls, i, b=block: ls[i:i] + ls.__setitem__(slice(i, i), b) if False else ls.__setitem__(slice(i, i), b))
+        add(path, last + 1, 5, lambda ls, i, b=block: ls.__setitem__(slice(i, i), b))
     for path, es in edits.items():
         with open(path, encoding="utf-8") as f:
             lines = f.read().split("\n")
@@ -466,31 +445,6 @@ def main(argv=None):
         print(f"{rel}:{line}: {what}")
     return 1 if faults else 0
 
-
-def why(root, name):
-    glob, _ = collect(root)
-    g = Graph(glob)
-    waits = g.waiting()
-    # Breadth-first from the named node to a yielding node.
-    start = [k for k in g.nodes if k[1] == name]
-    prev = {k: None for k in start}
-    queue = list(start)
-    while queue:
-        k = queue.pop(0)
-        info, lay = g.nodes[k]
-        if lay.yields:
-            path = []
-            while k:
-                path.append(k)
-                k = prev[k]
-            return list(reversed(path))
-        flows = [(ln, t, b) for ln, _, _, t, b in lay.calls] + [(ln, t, b) for ln, _, t, b in lay.transfers]
-        for ln, t, b in flows:
-            for n in g.targets(info, t, k, b, ln) or []:
-                if n not in prev and n in waits:
-                    prev[n] = k
-                    queue.append(n)
-    return None
 
 
 if __name__ == "__main__":
