@@ -49,14 +49,7 @@ struct WorldRun {
     }
     // What went wrong in the script (failed assertions, waits never met among them) and
     // every dispatch miss.
-    std::string faults() const {
-        std::string f;
-        std::istringstream in(result.err + result.out);
-        for (std::string line; std::getline(in, line);)
-            if (line.find("ASSERT FAIL") != std::string::npos || line.find("[Dispatch]") != std::string::npos)
-                f += line + "\n";
-        return f + misses_log;
-    }
+    std::string faults() const { return script_faults(result.err + result.out) + misses_log; }
 };
 
 // Runs the program on the world cartridge with the script `body` in turbo ("@DIR@" stands for
@@ -196,8 +189,8 @@ TEST(WorldE2E, StageEndedForTheFortressShowsTheMapWithTheClearedSegments) {
     if (!have_display()) GTEST_SKIP() << "no X server";
     constexpr int kProgress = 3;
     // The map's stage drawn, its marker object up after the fade-in, a few frames of the map.
-    const std::string s = end_stage(kProgress) + wait_ram(stage, 0x16, 3600) + wait_ram(obj_anim, 0x7B, 3600) +
-                          "WAIT 68\n" + mark("map");
+    static_assert(kProgress == 3, "to_fortress_map clears three fortress stages");
+    const std::string s = to_fortress_map() + "WAIT 68\n" + mark("map");
     const WorldRun r = run_world("world_map", s, 120);
     ASSERT_EQ(r.result.status, 0) << r.result.err.substr(0, 3000);
     EXPECT_EQ(r.faults(), "");
@@ -228,10 +221,8 @@ TEST(WorldE2E, SixFortressStagesClearedPlayTheFinalSequenceIntoTheCredits) {
     if (!have_display()) GTEST_SKIP() << "no X server";
     // The gallery's raster effect with its first picture up, then the credits' bank applied
     // and six of their lines written. A save state as the stage ends for the final sequence.
-    const std::string s = end_stage(scene_cartridge::kFinalProgress) + "SAVE_STATE @DIR@/final.sav\n" +
-                          wait_ram(screen_mode, 0x0F, 9000) + wait_ram(obj_work_a, 0xA0, 1800) + "WAIT 30\n" +
-                          mark("gallery") + wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800) +
-                          "WAIT 40\n" + mark("credits");
+    const std::string s = to_final_gallery("SAVE_STATE @DIR@/final.sav\n") + "WAIT 30\n" + mark("gallery") +
+                          gallery_to_credits() + "WAIT 40\n" + mark("credits");
     // Smoke mode from the save state, twice: no misses, the same hashes. (A state holds the
     // machine, not the task fibers: the load puts it under the fibers of the power-on.)
     nlohmann::json smoke1, smoke2;

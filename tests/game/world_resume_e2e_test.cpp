@@ -54,14 +54,9 @@ std::string stage_clear() { return boss_fight_to_clear() + "WAIT 20\n"; }
 std::string stage_clear_screen() {
     return boss_fight_to_clear() + wait_ram(music_id, 0x35, 3600) + "WAIT 30\n";
 }
-std::string fortress_map() { return end_stage(3) + wait_ram(stage, 0x16, 3600) + wait_ram(obj_anim, 0x7B, 3600) + "WAIT 30\n"; }
-std::string final_gallery() {
-    return end_stage(scene_cartridge::kFinalProgress) + wait_ram(screen_mode, 0x0F, 9000) +
-           wait_ram(obj_work_a, 0xA0, 1800) + "WAIT 30\n";
-}
-std::string credits() {
-    return final_gallery() + wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800) + "WAIT 40\n";
-}
+std::string fortress_map() { return to_fortress_map() + "WAIT 30\n"; }
+std::string final_gallery() { return to_final_gallery() + "WAIT 30\n"; }
+std::string credits() { return final_gallery() + gallery_to_credits() + "WAIT 40\n"; }
 
 struct Point {
     const char* name;
@@ -198,6 +193,7 @@ TEST(WorldResumeE2E, StatesSavedAtEveryKindOfPointContinueWhenLoadedAtStartUpAnd
         ASSERT_EQ(s.snaps.size(), static_cast<size_t>(kSamples)) << "the saving run did not reach its samples\n"
                                                                  << s.result.err.substr(0, 2000);
         EXPECT_EQ(s.misses, "");
+        EXPECT_EQ(script_faults(s.result.err + s.result.out), "") << "the saving run missed its point";
         EXPECT_GE(delay[i], 0) << "no save within 9 frames of SAVE_STATE:\n" << s.result.out.substr(0, 400);
         if (delay[i] < 0) continue;
         for (const ProgramRun* r : {&at_start[i], &into_other[i]}) {

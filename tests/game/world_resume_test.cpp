@@ -147,14 +147,8 @@ std::string rooms() { return ws::rooms_script(0, 240); }
 std::string lives() { return ws::lives_script(); }
 std::string password() { return ws::password_script(); }
 std::string boss() { return ws::boss_fight_script(); }
-std::string fortress_map() {
-    return ws::end_stage(3) + ws::wait_ram(stage, 0x16, 3600) + ws::wait_ram(obj_anim, 0x7B, 3600) + "WAIT 120\n";
-}
-std::string final_sequence() {
-    return ws::end_stage(scene_cartridge::kFinalProgress) + ws::wait_ram(screen_mode, 0x0F, 9000) +
-           ws::wait_ram(obj_work_a, 0xA0, 1800) + "WAIT 30\n" + ws::wait_ram(prg_r7, 0x0F, 12600) +
-           ws::wait_ram(text_index, 0x06, 1800) + "WAIT 40\n";
-}
+std::string fortress_map() { return ws::to_fortress_map() + "WAIT 120\n"; }
+std::string final_sequence() { return ws::to_final_gallery() + "WAIT 30\n" + ws::gallery_to_credits() + "WAIT 40\n"; }
 
 const Path kPaths[] = {
     {"RoomsOfStage0", rooms, 12000},

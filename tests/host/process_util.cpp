@@ -114,17 +114,7 @@ void wait_for_file(Child& c, const fs::path& p, double seconds) {
 
 bool have_display() { return std::getenv("DISPLAY") != nullptr; }
 
-std::string read_text(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
-void write_text(const fs::path& p, const std::string& text) {
-    std::ofstream f(p, std::ios::binary);
-    f << text;
-}
 
 size_t count_of(const std::string& text, const std::string& piece) {
     size_t n = 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"  // read_text, write_text
+
 struct RunResult {
     int status = -1;       // exit status, or -1 when the process did not exit normally
     bool timed_out = false;
@@ -58,7 +60,5 @@ void wait_for_file(Child& c, const std::filesystem::path& p, double seconds);
 // Whether windows can be opened: an X server named by DISPLAY.
 bool have_display();
 
-std::string read_text(const std::filesystem::path& p);
-void write_text(const std::filesystem::path& p, const std::string& text);
 // How often `piece` stands in `text` (overlapping places counted).
 size_t count_of(const std::string& text, const std::string& piece);

@@ -6,20 +6,19 @@
 
 #include "host/host_state.h"
 #include "host/screenshot.h"
+#include "tests/support/files.h"
 #include "tests/support/png_file.h"
 
 namespace fs = std::filesystem;
 
 using png_file::be32;
-using png_file::read_bytes;
-using png_file::temp_path;
 
 TEST(Png, FullPictureSizeAndDecodedColours) {
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 256; ++x)
             s_framebuf[y * 256 + x] = 0xFF000000u | static_cast<uint32_t>(x) << 16 |
                                       static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
-    fs::path p = temp_path("brivantis_full.png");
+    fs::path p = fs::path("brivantis_full.png");
     ASSERT_EQ(runner_screenshot(p.c_str()), 1);
     std::vector<uint8_t> bytes = read_bytes(p);
     ASSERT_EQ(bytes.size(), 184638u);
@@ -41,7 +40,7 @@ TEST(Png, FullPictureSizeAndDecodedColours) {
 
 TEST(Png, ScreenshotBufferRefusesImagesLargerThanIt) {
     std::vector<uint32_t> big(513 * 240, 0);
-    fs::path p = temp_path("brivantis_big.png");
+    fs::path p = fs::path("brivantis_big.png");
     EXPECT_EQ(runner_save_argb_png(p.c_str(), big.data(), 513, 240), 0);
     EXPECT_FALSE(fs::exists(p));
 }

@@ -131,6 +131,15 @@ std::string lives_script() {
 // pass.
 std::string end_stage(int progress) { return to_stage() + mark("stage") + scene_cartridge::script_end_stage(progress); }
 
+std::string to_fortress_map() { return end_stage(3) + wait_ram(stage, 0x16, 3600) + wait_ram(obj_anim, 0x7B, 3600); }
+
+std::string to_final_gallery(const std::string& after_end) {
+    return end_stage(scene_cartridge::kFinalProgress) + after_end + wait_ram(screen_mode, 0x0F, 9000) +
+           wait_ram(obj_work_a, 0xA0, 1800);
+}
+
+std::string gallery_to_credits() { return wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800); }
+
 // The first menu's lower item slides to the second menu, whose lower item opens the password
 // entry. There the kind-1 button is taken and five cells are marked (2, 9, 15, then 12 and
 // 23: the four weapon pairs of value 3 and one tank), and the end button checks the grid.
@@ -194,6 +203,15 @@ std::vector<Snap> parse_snaps(const std::string& out) {
             if (addr < 0x800) snaps.back().ram[addr] = static_cast<int>(b);
     }
     return snaps;
+}
+
+std::string script_faults(const std::string& output) {
+    std::string faults;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("ASSERT FAIL") != std::string::npos || line.find("[Dispatch]") != std::string::npos)
+            faults += line + "\n";
+    return faults;
 }
 
 }  // namespace world_scripts

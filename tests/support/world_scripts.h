@@ -65,6 +65,15 @@ std::string lives_script();
 // pass.
 std::string end_stage(int progress);
 
+// The stage ended with three fortress stages cleared, on to the map scene: its stage drawn
+// and its marker object up after the fade-in.
+std::string to_fortress_map();
+// The stage ended with six fortress stages cleared, on to the final sequence's gallery: its
+// raster effect with its first picture up. `after_end` goes in as the stage has ended.
+std::string to_final_gallery(const std::string& after_end = "");
+// From the gallery on to the credits: their bank applied and six of their lines written.
+std::string gallery_to_credits();
+
 // The first menu's lower item slides to the second menu, whose lower item opens the password
 // entry. There the kind-1 button is taken and five cells are marked (2, 9, 15, then 12 and
 // 23: the four weapon pairs of value 3 and one tank), and the end button checks the grid.
@@ -89,6 +98,10 @@ struct Snap {
     Snap() { ram.fill(-1); }
     int operator[](uint16_t a) const { return ram[a & 0x7FF]; }
 };
+
+// The lines of a run's output that say what went wrong: failed script assertions (each wait
+// asserts what it waited for) and dispatch misses; empty when none.
+std::string script_faults(const std::string& output);
 
 // The snaps of the program's output: "[Script] @name" starts one, the DUMP_RAM rows after it
 // fill it in.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/png_file.h"
 #include "tools/chr_codec.h"
 #include "util/crc32.h"
 #include "util/png_writer.h"
@@ -19,17 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> read_file(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-void write_file(const std::string& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
-}
+using png_file::be32;
 std::vector<uint8_t> noise(size_t n, uint32_t seed) {
     std::vector<uint8_t> v(n);
     for (uint8_t& b : v) {
@@ -78,7 +70,7 @@ TEST_F(ChrCodec, WrittenPngHasTheChunkAndStoredDeflateStructure) {
         const std::string p = at("w.png");
         const std::vector<uint8_t> chr = noise(static_cast<size_t>(s.length), 7);
         ASSERT_EQ(chr_write_png(p.c_str(), chr.data(), s.length), 0);
-        const std::vector<uint8_t> f = read_file(p);
+        const std::vector<uint8_t> f = read_bytes(p);
         const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
         ASSERT_GT(f.size(), 60u);
         EXPECT_TRUE(std::equal(sig, sig + 8, f.begin()));
@@ -198,11 +190,11 @@ TEST_F(ChrCodec, CacheIsTrustedWhenNotOlderAndWholeTilesElseRebuilt) {
 
     // No cache yet: decoded and cached.
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
-    EXPECT_EQ(read_file(cache), chr);
+    EXPECT_EQ(read_bytes(cache), chr);
 
     // A cache with other tiles, as new as the PNG: trusted (its bytes come back).
     const std::vector<uint8_t> marked(32, 0xAB);
-    write_file(cache, marked);
+    write_bytes(cache, marked);
     set_mtime(png, 1700000000, 500);
     set_mtime(cache, 1700000000, 500);
     EXPECT_EQ(load_chr(png, chr_load_cached), marked);
@@ -210,16 +202,16 @@ TEST_F(ChrCodec, CacheIsTrustedWhenNotOlderAndWholeTilesElseRebuilt) {
     // The PNG touched a nanosecond after the cache: decoded again, cache rewritten.
     set_mtime(png, 1700000000, 501);
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
-    EXPECT_EQ(read_file(cache), chr);
+    EXPECT_EQ(read_bytes(cache), chr);
 
     // A cache of 20 bytes (not whole tiles), newer than the PNG: rebuilt.
-    write_file(cache, std::vector<uint8_t>(20, 1));
+    write_bytes(cache, std::vector<uint8_t>(20, 1));
     set_mtime(cache, 1800000000, 0);
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
-    EXPECT_EQ(read_file(cache), chr);
+    EXPECT_EQ(read_bytes(cache), chr);
 
     // An empty cache: rebuilt.
-    write_file(cache, {});
+    write_bytes(cache, {});
     set_mtime(cache, 1800000000, 0);
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
 }
@@ -234,40 +226,40 @@ TEST_F(ChrCodec, CacheNeverGoesThroughALinkNorLeavesThePngsFolder) {
     const std::vector<uint8_t> chr = noise(32, 5);
     const std::vector<uint8_t> secret(32, 0x5E);
     ASSERT_EQ(chr_write_png(png.c_str(), chr.data(), 32), 0);
-    write_file(victim, secret);
+    write_bytes(victim, secret);
     fs::create_symlink("../secret.bin", cache);
 
     // The link is newer than the PNG: what it points to is not taken for the cache.
     set_mtime(png, 1700000000, 0);
     set_mtime(victim, 1800000000, 0);
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
-    EXPECT_EQ(read_file(victim), secret);
+    EXPECT_EQ(read_bytes(victim), secret);
     EXPECT_FALSE(fs::is_symlink(cache)) << "the link is replaced by the cache";
-    EXPECT_EQ(read_file(cache), chr);
+    EXPECT_EQ(read_bytes(cache), chr);
 
     // Older than the PNG, so due for a rewrite: written beside the PNG, not through the link.
     fs::remove(cache);
     fs::create_symlink("../secret.bin", cache);
     set_mtime(victim, 1600000000, 0);
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
-    EXPECT_EQ(read_file(victim), secret);
-    EXPECT_EQ(read_file(cache), chr);
+    EXPECT_EQ(read_bytes(victim), secret);
+    EXPECT_EQ(read_bytes(cache), chr);
 
     // A hard link at the name is not written through either.
     fs::remove(cache);
     fs::create_hard_link(victim, cache);
     EXPECT_EQ(load_chr(png, chr_load_cached), chr);
-    EXPECT_EQ(read_file(victim), secret);
-    EXPECT_EQ(read_file(cache), chr);
+    EXPECT_EQ(read_bytes(victim), secret);
+    EXPECT_EQ(read_bytes(cache), chr);
 
     // A name whose last dot lies in a folder name would put its cache outside that folder
     // ("my.d/tiles" -> "my.chr.bin"): such a cache is neither read nor written.
     fs::create_directories(dir_ / "my.d");
     ASSERT_EQ(chr_write_png(at("my.d/tiles").c_str(), chr.data(), 32), 0);
-    write_file(at("my.chr.bin"), secret);
+    write_bytes(at("my.chr.bin"), secret);
     set_mtime(at("my.chr.bin"), 1900000000, 0);
     EXPECT_EQ(load_chr(at("my.d/tiles"), chr_load_cached), chr);
-    EXPECT_EQ(read_file(at("my.chr.bin")), secret);
+    EXPECT_EQ(read_bytes(at("my.chr.bin")), secret);
 }
 
 }  // namespace

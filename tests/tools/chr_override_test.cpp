@@ -19,6 +19,7 @@
 #include "nes/ppu.h"
 #include "runtime/bus.h"
 #include "runtime/cpu.h"
+#include "tests/support/files.h"
 #include "tests/support/harness.h"
 #include "tools/chr_codec.h"
 #include "tools/chr_override.h"
@@ -28,19 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-std::string read_text(const fs::path& p) {
-    const std::vector<uint8_t> b = read_file(p);
-    return std::string(b.begin(), b.end());
-}
-void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-void write_text(const fs::path& p, const std::string& s) { write_file(p, std::vector<uint8_t>(s.begin(), s.end())); }
 std::vector<uint8_t> noise(size_t n, uint32_t seed) {
     std::vector<uint8_t> v(n);
     for (uint8_t& b : v) {
@@ -101,7 +89,7 @@ TEST_F(ChrOverrideTest, DumpWritesTilesCompanionAndTheExactManifest) {
     chr_override_frame_end();
 
     // $0108 + 200 bytes: lead 8, trail 0; the PNG holds the 12 whole tiles from $0110.
-    EXPECT_EQ(read_file("tiles/asset_0000_addr0108.bin"), a);
+    EXPECT_EQ(read_bytes("tiles/asset_0000_addr0108.bin"), a);
     uint8_t* tiles = nullptr;
     int n = 0;
     ASSERT_EQ(chr_decode_png("tiles/asset_0000_addr0108.png", &tiles, &n), 0);
@@ -162,7 +150,7 @@ TEST_F(ChrOverrideTest, CaptureSplitsOnAddressJumpsAndAppliesOverridesAtTheEnd) 
     Machine m(chr_ram_cart());
     chr_override_init();
     const std::vector<uint8_t> repl = noise(48, 9);
-    write_file(dir_ / "ov" / "r.bin", repl);
+    write_bytes(dir_ / "ov" / "r.bin", repl);
     write_text(dir_ / "ov" / "manifest.json",
                "{ \"overrides\": [ { \"ppu_addr\": \"0x0300\", \"length\": 0, \"crc\": 0, \"file\": \"r.bin\" } ] }");
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
@@ -198,7 +186,7 @@ TEST_F(ChrOverrideTest, ChrRomBankImagesAreRecordedAndReplaced) {
     cart.chr() = rom;
     Machine m(cart);
     const std::vector<uint8_t> repl = noise(8192, 14);
-    write_file(dir_ / "ov" / "bank.bin", repl);
+    write_bytes(dir_ / "ov" / "bank.bin", repl);
     write_text(dir_ / "ov" / "manifest.json", "{\"overrides\":[{\"ppu_addr\":0,\"file\":\"bank.bin\"}]}");
     chr_override_init();
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
@@ -216,7 +204,7 @@ TEST_F(ChrOverrideTest, RenderedFrameAfterAnUploadShowsTheEditedTile) {
     chr_override_init();
     // Tile 1 edited to all value 3; the game uploads it as all value 1.
     std::vector<uint8_t> edited(16, 0xFF);
-    write_file(dir_ / "ov" / "t.bin", edited);
+    write_bytes(dir_ / "ov" / "t.bin", edited);
     write_text(dir_ / "ov" / "manifest.json", "{\"overrides\":[{\"ppu_addr\":\"0x0010\",\"file\":\"t.bin\"}]}");
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
     std::vector<uint8_t> game(16, 0);
@@ -236,8 +224,8 @@ TEST_F(ChrOverrideTest, RenderedFrameAfterAnUploadShowsTheEditedTile) {
 }
 
 TEST_F(ChrOverrideTest, ManifestReaderEdgeCases) {
-    write_file(dir_ / "ov" / "a.bin", noise(32, 1));
-    write_file(dir_ / "ov" / "b.bin", noise(32, 2));
+    write_bytes(dir_ / "ov" / "a.bin", noise(32, 1));
+    write_bytes(dir_ / "ov" / "b.bin", noise(32, 2));
     // Load once so that the directory is known.
     write_text(dir_ / "ov" / "manifest.json", "{}");
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
@@ -270,7 +258,7 @@ TEST_F(ChrOverrideTest, ManifestReaderEdgeCases) {
 // Numbers at and beyond the limits of the reader's types: lengths saturate to the int
 // range, lead and trail clamp to 0-15, and nothing overflows on the way.
 TEST_F(ChrOverrideTest, ManifestNumbersAtTheLimitsOfTheirTypes) {
-    write_file(dir_ / "ov" / "a.bin", noise(32, 1));
+    write_bytes(dir_ / "ov" / "a.bin", noise(32, 1));
     write_text(dir_ / "ov" / "manifest.json", "{}");
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
     struct Case {
@@ -302,8 +290,8 @@ TEST_F(ChrOverrideTest, ManifestNumbersAtTheLimitsOfTheirTypes) {
 
 TEST_F(ChrOverrideTest, FileNamesOutsideTheOverrideDirectoryAreRefused) {
     fs::create_directories(dir_ / "ov" / "sub");
-    write_file(dir_ / "ov" / "sub" / "ok.bin", noise(16, 1));
-    write_file(dir_ / "secret.bin", noise(16, 2));
+    write_bytes(dir_ / "ov" / "sub" / "ok.bin", noise(16, 1));
+    write_bytes(dir_ / "secret.bin", noise(16, 2));
     write_text(dir_ / "ov" / "manifest.json", "{}");
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
     const struct {
@@ -333,7 +321,7 @@ TEST_F(ChrOverrideTest, UnalignedPngTakesLeadAndTrailFromItsCompanion) {
 
     // A full companion: its first 8 and last 4 bytes around the tiles.
     const std::vector<uint8_t> raw = noise(44, 4);
-    write_file(dir_ / "ov" / "u.bin", raw);
+    write_bytes(dir_ / "ov" / "u.bin", raw);
     ASSERT_EQ(parse_manifest(text), 1);
     const ChrOverride* o = chr_override_at(0);
     ASSERT_EQ(o->data_length, 44);
@@ -343,12 +331,12 @@ TEST_F(ChrOverrideTest, UnalignedPngTakesLeadAndTrailFromItsCompanion) {
     EXPECT_EQ(std::vector<uint8_t>(o->data, o->data + 44), want);
 
     // A companion too short for the trail (and then for the lead): those parts stay zero.
-    write_file(dir_ / "ov" / "u.bin", std::vector<uint8_t>(raw.begin(), raw.begin() + 20));
+    write_bytes(dir_ / "ov" / "u.bin", std::vector<uint8_t>(raw.begin(), raw.begin() + 20));
     ASSERT_EQ(parse_manifest(text), 1);
     o = chr_override_at(0);
     EXPECT_EQ(std::vector<uint8_t>(o->data, o->data + 8), std::vector<uint8_t>(raw.begin(), raw.begin() + 8));
     EXPECT_EQ(std::vector<uint8_t>(o->data + 40, o->data + 44), std::vector<uint8_t>(4, 0));
-    write_file(dir_ / "ov" / "u.bin", std::vector<uint8_t>(3, 0xEE));
+    write_bytes(dir_ / "ov" / "u.bin", std::vector<uint8_t>(3, 0xEE));
     ASSERT_EQ(parse_manifest(text), 1);
     o = chr_override_at(0);
     EXPECT_EQ(std::vector<uint8_t>(o->data, o->data + 8), std::vector<uint8_t>(8, 0));
@@ -362,11 +350,11 @@ TEST_F(ChrOverrideTest, UnalignedPngTakesLeadAndTrailFromItsCompanion) {
 TEST_F(ChrOverrideTest, LoadingMissingAndOversizedFiles) {
     EXPECT_EQ(chr_override_load_manifest((dir_ / "nowhere").c_str()), 0);
     // Raw reads stop at a pattern memory's size.
-    write_file(dir_ / "big.bin", noise(10000, 1));
+    write_bytes(dir_ / "big.bin", noise(10000, 1));
     uint8_t* data = nullptr;
     EXPECT_EQ(read_bin_file((dir_ / "big.bin").c_str(), &data), 8192);
     std::free(data);
-    write_file(dir_ / "empty.bin", {});
+    write_bytes(dir_ / "empty.bin", {});
     EXPECT_EQ(read_bin_file((dir_ / "empty.bin").c_str(), &data), -1);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(chr_override_compile_dir((dir_ / "nowhere").c_str()), -1);
@@ -380,11 +368,11 @@ TEST_F(ChrOverrideTest, PathsTooLongAreRefusedNotCut) {
     // than a path may be is dropped, a short one kept.
     const fs::path deep = dir_ / std::string(200, 'a') / std::string(200, 'b');
     fs::create_directories(deep);
-    write_file(deep / "ok.bin", noise(16, 1));
+    write_bytes(deep / "ok.bin", noise(16, 1));
     write_text(deep / "manifest.json", "{}");
     ASSERT_EQ(chr_override_load_manifest(deep.c_str()), 0);
     const std::string long_name = std::string(120, 'f') + ".bin";
-    write_file(deep / long_name, noise(16, 2));
+    write_bytes(deep / long_name, noise(16, 2));
     EXPECT_EQ(parse_manifest((std::string("{\"overrides\":[{\"file\":\"") + long_name + "\"}]}").c_str()), 0);
     EXPECT_EQ(parse_manifest("{\"overrides\":[{\"file\":\"ok.bin\"}]}"), 1);
 }
@@ -395,16 +383,16 @@ TEST_F(ChrOverrideTest, CompileDirConvertsEveryLowerCasePng) {
     ASSERT_EQ(chr_write_png((dir_ / "ov" / "b.png").c_str(), t.data(), 16), 0);
     ASSERT_EQ(chr_write_png((dir_ / "ov" / "C.PNG").c_str(), t.data(), 16), 0);
     EXPECT_EQ(chr_override_compile_dir(ov().c_str()), 2);
-    EXPECT_EQ(read_file(dir_ / "ov" / "a.chr.bin"), t);
+    EXPECT_EQ(read_bytes(dir_ / "ov" / "a.chr.bin"), t);
     EXPECT_FALSE(fs::exists(dir_ / "ov" / "C.chr.bin"));
 }
 
 TEST_F(ChrOverrideTest, ReloadsEverySixtiethCallWhenAFileChanged) {
-    write_file(dir_ / "ov" / "r.bin", noise(16, 1));
+    write_bytes(dir_ / "ov" / "r.bin", noise(16, 1));
     write_text(dir_ / "ov" / "manifest.json", "{\"overrides\":[{\"file\":\"r.bin\"}]}");
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 1);
     const std::vector<uint8_t> second = noise(16, 2);
-    write_file(dir_ / "ov" / "r.bin", second);
+    write_bytes(dir_ / "ov" / "r.bin", second);
     timespec t[2] = {{1900000000, 0}, {1900000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "ov" / "r.bin").c_str(), t, 0), 0);
     for (int i = 0; i < 59; ++i) chr_override_reload_if_changed();
@@ -419,11 +407,11 @@ TEST_F(ChrOverrideTest, ReloadsEverySixtiethCallWhenAFileChanged) {
 TEST_F(ChrOverrideTest, LinksLeadingOutOfTheOverrideDirectoryAreNotRead) {
     const std::vector<uint8_t> secret = noise(32, 9);
     const std::vector<uint8_t> mine = noise(32, 10);
-    write_file(dir_ / "secret.bin", secret);
+    write_bytes(dir_ / "secret.bin", secret);
     fs::create_directories(dir_ / "elsewhere");
-    write_file(dir_ / "elsewhere" / "a.bin", secret);
+    write_bytes(dir_ / "elsewhere" / "a.bin", secret);
     ASSERT_EQ(chr_write_png((dir_ / "elsewhere" / "p.png").c_str(), secret.data(), 32), 0);
-    write_file(dir_ / "ov" / "mine.bin", mine);
+    write_bytes(dir_ / "ov" / "mine.bin", mine);
     fs::create_symlink("../secret.bin", dir_ / "ov" / "link.bin");
     fs::create_symlink("../elsewhere", dir_ / "ov" / "sub");
     fs::create_symlink("../elsewhere/p.png", dir_ / "ov" / "pic.png");
@@ -471,7 +459,7 @@ TEST_F(ChrOverrideTest, DumpNeverWritesThroughLinksInItsDirectory) {
     upload(0x0108, a);
     chr_override_frame_end();
     EXPECT_EQ(read_text(dir_ / "victim.txt"), "precious");
-    EXPECT_EQ(read_file("tiles/asset_0000_addr0108.bin"), a);
+    EXPECT_EQ(read_bytes("tiles/asset_0000_addr0108.bin"), a);
     EXPECT_NE(read_text("tiles/manifest.json").find("asset_0000_addr0108.png"), std::string::npos);
     uint8_t* tiles = nullptr;
     int n = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/game_hooks.h"
+#include "tests/support/files.h"
 #include "tests/tools/debug_command_client.h"
 
 namespace fs = std::filesystem;
@@ -254,12 +255,7 @@ TEST_F(DebugControlTest, RunToFrameStopsAtItsTarget) {
     EXPECT_EQ(g_debug_control.run_to_target, 0u);
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
-void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // Every test process runs in a scratch working directory of its own: the files land there.
 TEST_F(DebugControlTest, ScreenshotWritesThePngOrAnswersAnError) {
@@ -267,7 +263,7 @@ TEST_F(DebugControlTest, ScreenshotWritesThePngOrAnswersAnError) {
     ojson j = call(cmd_screenshot, 11, R"({"cmd":"screenshot","id":11,"path":"a b.png"})");
     EXPECT_EQ(keys_of(j), (Keys{"id", "ok", "path"}));
     EXPECT_EQ(j["path"], "a b.png");
-    EXPECT_EQ(read_file("a b.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(read_text("a b.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
     fs::create_directory("sub");
     j = call(cmd_screenshot, 14, R"({"cmd":"screenshot","id":14,"path":"sub/./x..y.png"})");
@@ -320,9 +316,9 @@ TEST_F(DebugControlTest, ScreenshotNeverWritesThroughLinksNorTakesOtherNames) {
 
     ojson j = call(cmd_screenshot, 31, R"({"cmd":"screenshot","id":31,"path":"link.png"})");
     EXPECT_EQ(j["ok"], true) << j.dump();
-    EXPECT_EQ(read_file(outside / "victim.png"), "keep");
+    EXPECT_EQ(read_text(outside / "victim.png"), "keep");
     EXPECT_FALSE(fs::is_symlink("link.png"));
-    EXPECT_EQ(read_file("link.png").substr(1, 3), "PNG");
+    EXPECT_EQ(read_text("link.png").substr(1, 3), "PNG");
 
     j = call(cmd_screenshot, 32, R"({"cmd":"screenshot","id":32,"path":"away/x.png"})");
     expect_error(j, 32, "cannot write screenshot");
@@ -330,7 +326,7 @@ TEST_F(DebugControlTest, ScreenshotNeverWritesThroughLinksNorTakesOtherNames) {
 
     j = call(cmd_screenshot, 33, R"({"cmd":"screenshot","id":33,"path":"notes.txt"})");
     EXPECT_EQ(j, ojson({{"id", 33}, {"ok", false}, {"error", kDebugShotPathError}}));
-    EXPECT_EQ(read_file("notes.txt"), "mine");
+    EXPECT_EQ(read_text("notes.txt"), "mine");
 
     const std::string fits = std::string(251, 'a') + ".png";
     j = call(cmd_screenshot, 34, ojson({{"cmd", "screenshot"}, {"id", 34}, {"path", fits}}).dump());
@@ -396,6 +392,6 @@ TEST_F(DebugControlTest, ScreenshotWithoutTheHostsHooksIsRefused) {
     debug_server_set_game_hooks(named);
     j = call(cmd_screenshot, 22, R"({"cmd":"screenshot","id":22})");
     EXPECT_EQ(j["path"], "Named_shot_0007.png");
-    EXPECT_EQ(read_file("Named_shot_0007.png"), "picture");
+    EXPECT_EQ(read_text("Named_shot_0007.png"), "picture");
     host_install_hooks();
 }

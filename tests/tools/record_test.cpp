@@ -13,6 +13,7 @@
 
 #include "runtime/cpu.h"
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_dir.h"
 #include "tools/savestate.h"
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 
 class RecordTest : public testing::Test {

@@ -19,6 +19,7 @@
 #include "nes/ppu.h"
 #include "runtime/bus.h"
 #include "runtime/cpu.h"
+#include "tests/support/files.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,15 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -139,7 +132,7 @@ TEST(SaveState, FileHoldsEveryFieldAtItsOffset) {
     fill_machine(0x11);
     ASSERT_EQ(savestate_save(path.c_str()), 1);
 
-    const std::vector<uint8_t> f = read_file(path);
+    const std::vector<uint8_t> f = read_bytes(path);
     ASSERT_EQ(f.size(), 14701u);
     EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "KTVQ");
     EXPECT_EQ(f[4], 1);
@@ -216,9 +209,9 @@ TEST(SaveState, WithChrRomThePatternMemoryComesFromTheMapperBanks) {
     const std::string path = dir.file("chrrom.sav");
     const std::vector<uint8_t> banks(g_chr_ram, g_chr_ram + 8192);
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
-    std::vector<uint8_t> f = read_file(path);
+    std::vector<uint8_t> f = read_bytes(path);
     std::memset(f.data() + 5 + 2059, 0xEE, 8192);  // the file claims other pattern bytes
-    write_file(path, f);
+    write_bytes(path, f);
     capture([&] { ASSERT_EQ(savestate_load(path.c_str()), 1); });
     EXPECT_EQ(std::vector<uint8_t>(g_chr_ram, g_chr_ram + 8192), banks);
 }
@@ -230,9 +223,9 @@ TEST(SaveState, ExtraBytesAfterTheRecordAreIgnored) {
     fill_machine(0x31);
     const Snapshot saved = take_snapshot();
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
-    std::vector<uint8_t> f = read_file(path);
+    std::vector<uint8_t> f = read_bytes(path);
     f.insert(f.end(), 100, 0xCC);
-    write_file(path, f);
+    write_bytes(path, f);
     fill_machine(0x52);
     capture([&] { EXPECT_EQ(savestate_load(path.c_str()), 1); });
     EXPECT_EQ(take_snapshot(), saved);
@@ -254,9 +247,9 @@ TEST_P(SaveStateBadFile, IsRefusedWithItsMessageAndChangesNothing) {
     fill_machine(0x13);
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
     if (c.mutate) {
-        std::vector<uint8_t> f = read_file(path);
+        std::vector<uint8_t> f = read_bytes(path);
         c.mutate(f);
-        write_file(path, f);
+        write_bytes(path, f);
     } else {
         fs::remove(path);
     }
@@ -340,7 +333,7 @@ TEST(SaveState, AFailedWriteKeepsThePreviousFile) {
     const std::string path = dir.file("keep.sav");
     fill_machine(0x15);
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
-    const std::vector<uint8_t> previous = read_file(path);
+    const std::vector<uint8_t> previous = read_bytes(path);
 
     // Files may grow to 1,000 bytes only: the record's write fails part-way.
     fill_machine(0x26);
@@ -357,13 +350,13 @@ TEST(SaveState, AFailedWriteKeepsThePreviousFile) {
 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(err, "[SaveState] Write failed: " + path + "\n");
-    EXPECT_EQ(read_file(path), previous);
+    EXPECT_EQ(read_bytes(path), previous);
     EXPECT_EQ(entries_of(dir.path), std::vector<std::string>{"keep.sav"});  // no temporary left
 
     // With room again the same save replaces the file.
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
-    EXPECT_NE(read_file(path), previous);
-    EXPECT_EQ(read_file(path).size(), 14701u);
+    EXPECT_NE(read_bytes(path), previous);
+    EXPECT_EQ(read_bytes(path).size(), 14701u);
 }
 
 TEST(SaveState, ATargetThatCannotBeReplacedIsReported) {
@@ -389,15 +382,15 @@ TEST(SaveState, APlantedLinkIsNeverFollowed) {
     std::ofstream(victim) << "precious";
     fill_machine(0x31);
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
-    const std::vector<uint8_t> first = read_file(path);
+    const std::vector<uint8_t> first = read_bytes(path);
     for (const char* suffix : {".tmp", ".XXXXXX", ".tmp.XXXXXX"})
         fs::create_symlink(victim, path + suffix);
 
     fill_machine(0x42);
     capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-    EXPECT_EQ(read_file(path).size(), 14701u);
-    EXPECT_NE(read_file(path), first);
+    EXPECT_EQ(read_bytes(path).size(), 14701u);
+    EXPECT_NE(read_bytes(path), first);
     std::ifstream in(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
     for (const char* suffix : {".tmp", ".XXXXXX", ".tmp.XXXXXX"})
@@ -429,7 +422,7 @@ TEST(SaveState, SaveWhileATaskRunsIsRefusedOrTakenAtTheFirstFrameEndWhereEveryTa
     capture([&] { savestate_service(); });
     EXPECT_EQ(stdout_of_last, "[SaveState] Saved to " + path + " (frame 1911)\n");
     EXPECT_EQ(savestate_save_pending(), 0);
-    const std::vector<uint8_t> f = read_file(path);
+    const std::vector<uint8_t> f = read_bytes(path);
     ASSERT_EQ(f.size(), kSaveStateFileSize);
     EXPECT_EQ(f[5 + 11 + channel_table + task_state], 1);
     EXPECT_EQ(f[5 + 14688], 0x77);

@@ -3,18 +3,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/png_file.h"
 #include "util/png_writer.h"
 
 namespace fs = std::filesystem;
 
 using png_file::be32;
-using png_file::read_bytes;
-using png_file::temp_path;
 
 TEST(Png, TinyAndEmptyImages) {
     const uint8_t one[3] = {1, 2, 3};
-    fs::path p = temp_path("brivantis_one.png");
+    fs::path p = fs::path("brivantis_one.png");
     ASSERT_EQ(stbi_write_png(p.c_str(), 1, 1, one, 3), 1);
     std::vector<uint8_t> b = read_bytes(p);
     EXPECT_EQ(be32(b, 33), 2u + 5 + 4 + 4);  // header, one block of 4 bytes, Adler-32

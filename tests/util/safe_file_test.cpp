@@ -12,19 +12,13 @@
 #include <string>
 
 #include "tests/support/capture.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_text(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-void write_text(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
 // base/ with a plain file, a link out, a dangling link, a hard link out, a FIFO, a folder,
 // a linked folder pointing out and one pointing to a folder inside; out/ beside it.
