@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "host/game_hooks.h"
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "tests/support/harness.h"
@@ -221,7 +220,6 @@ TEST_F(ClockFixture, WithoutAnInstalledCallbackTheDefaultRuns) {
     EXPECT_EQ(s_default_calls, 1);
     EXPECT_EQ(g_clock.vblank_depth, 0);
     EXPECT_EQ(g_clock.nmi_fire_count, 2u);
-    host_install_hooks();  // the program's default again for the tests after this one
 }
 
 // The end-of-vblank step runs after a vblank that leaves the depth at 0, not after one held

@@ -19,6 +19,12 @@ namespace {
 
 // A death test run in "threadsafe" style re-executes the binary for the child; that child
 // stays in the directory it inherits from its parent.
+// Every test starts with the answers the program registers at its start (the game's hooks),
+// whatever an earlier test of the process changed.
+class InstallHooks : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { host_install_hooks(); }
+};
+
 bool is_death_test_child(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0) return true;
@@ -29,7 +35,7 @@ bool is_death_test_child(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    host_install_hooks();  // the game's answers, registered as the program does at its start
+    testing::UnitTest::GetInstance()->listeners().Append(new InstallHooks);
     if (is_death_test_child(argc, argv)) return RUN_ALL_TESTS();
 
     std::error_code ec;

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/game_hooks.h"
 #include "tests/support/files.h"
 #include "tests/tools/debug_command_client.h"
 
@@ -393,5 +392,4 @@ TEST_F(DebugControlTest, ScreenshotWithoutTheHostsHooksIsRefused) {
     j = call(cmd_screenshot, 22, R"({"cmd":"screenshot","id":22})");
     EXPECT_EQ(j["path"], "Named_shot_0007.png");
     EXPECT_EQ(read_text("Named_shot_0007.png"), "picture");
-    host_install_hooks();
 }
