@@ -26,10 +26,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -441,7 +443,12 @@ TEST(WorldSoak, RandomPlayFromPowerOnRunsWithoutAMissAndWithBoundedStacksAndMemo
         const int per = s.frames_wanted / kPlayCheckedFrom;
         EXPECT_GE(held_frames, s.frames_wanted / 10 * 6) << "the wander hardly played a stage";
         EXPECT_GE(m.stage_starts, 1);
-        EXPECT_GE(m.rooms.size(), 4u) << "few rooms reached";
+        int most_rooms_of_a_stage = 0;
+        for (int st = 0; st < 256; ++st) {
+            const auto first = m.rooms.lower_bound(st << 8), last = m.rooms.lower_bound((st + 1) << 8);
+            most_rooms_of_a_stage = std::max(most_rooms_of_a_stage, static_cast<int>(std::distance(first, last)));
+        }
+        EXPECT_GE(most_rooms_of_a_stage, 4) << "no stage was played through its four rooms";
         EXPECT_GE(m.room_entries, 8 * per);
         EXPECT_GE(m.deaths - m.lives_ended, per);
         EXPECT_GE(m.restarts, per);
