@@ -60,14 +60,28 @@ protected:
         g_debug_control = {-1, 0, 0, 0};
     }
 
-    void connect_client() {
-        client_ = connect_to(port_);
+    // Connects a client (with a receive buffer of `rcvbuf` bytes when given) and polls until
+    // the server has taken it.
+    void connect_client(int rcvbuf = 0) {
+        client_ = connect_to(port_, rcvbuf);
         ASSERT_GE(client_, 0);
+        testing::internal::CaptureStderr();
         for (int i = 0; i < 200 && !debug_server_is_connected(); ++i) {
             debug_server_poll();
             if (!debug_server_is_connected()) usleep(1000);
         }
+        testing::internal::GetCapturedStderr();
         ASSERT_TRUE(debug_server_is_connected());
+    }
+
+    // Polls until the server has noticed that its client has gone; what it said meanwhile.
+    std::string wait_disconnected() {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 200 && debug_server_is_connected(); ++i) {
+            debug_server_poll();
+            if (debug_server_is_connected()) usleep(1000);
+        }
+        return testing::internal::GetCapturedStderr();
     }
 
     void send_text(const std::string& s) {
@@ -262,12 +276,7 @@ TEST_F(DebugServerTest, DroppedClientResetsOverrideAndPauseOnly) {
     ASSERT_EQ(debug_server_get_input_override(), 0x90);
     close(client_);
     client_ = -1;
-    testing::internal::CaptureStderr();
-    for (int i = 0; i < 200 && debug_server_is_connected(); ++i) {
-        debug_server_poll();
-        usleep(1000);
-    }
-    std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = wait_disconnected();
     EXPECT_FALSE(debug_server_is_connected());
     EXPECT_NE(err.find("[debug] Client disconnected\n"), std::string::npos) << err;
     EXPECT_EQ(g_debug_pause_flag, 0);
@@ -339,9 +348,7 @@ TEST_F(DebugServerTest, SendingToAClientThatHasGoneDoesNotRaiseSigpipe) {
         usleep(10000);
     }
     sigaction(SIGPIPE, &old, nullptr);
-    testing::internal::CaptureStderr();
-    for (int i = 0; i < 200 && debug_server_is_connected(); ++i) debug_server_poll();
-    testing::internal::GetCapturedStderr();
+    wait_disconnected();
     EXPECT_FALSE(debug_server_is_connected());
 }
 
@@ -368,8 +375,8 @@ TEST_F(DebugServerTest, SecondClientWaitsUntilTheFirstHasGone) {
     EXPECT_EQ(request("ping\n").at("id"), 0);
     close(client_);
     client_ = second;
+    wait_disconnected();
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 200 && debug_server_is_connected(); ++i) debug_server_poll();
     for (int i = 0; i < 200 && !debug_server_is_connected(); ++i) {
         debug_server_poll();
         usleep(1000);
@@ -390,26 +397,9 @@ protected:
         // Reconnect with a small receive buffer that does not grow, so that little is
         // taken off the server before it has to wait.
         close(client_);
-        for (int i = 0; i < 200 && debug_server_is_connected(); ++i) {
-            testing::internal::CaptureStderr();
-            debug_server_poll();
-            testing::internal::GetCapturedStderr();
-        }
-        client_ = socket(AF_INET, SOCK_STREAM, 0);
-        int small = 4096;
-        setsockopt(client_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port_));
-        ASSERT_EQ(connect(client_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        testing::internal::CaptureStderr();
-        for (int i = 0; i < 200 && !debug_server_is_connected(); ++i) {
-            debug_server_poll();
-            usleep(1000);
-        }
-        testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(debug_server_is_connected());
+        wait_disconnected();
+        connect_client(4096);
+        if (HasFatalFailure()) return;
         const int fd = client_;
         watchdog_ = std::thread([this, fd] {
             std::unique_lock<std::mutex> lock(mutex_);

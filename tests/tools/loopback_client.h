@@ -33,9 +33,11 @@ inline int free_port() {
     return ntohs(a.sin_port);
 }
 
-// A socket connected to the loopback port, or -1.
-inline int connect_to(int port) {
+// A socket connected to the loopback port, or -1; with a receive buffer of `rcvbuf` bytes
+// when given (0: the system's).
+inline int connect_to(int port, int rcvbuf = 0) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (rcvbuf > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
     sockaddr_in a = loopback(port);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(fd);
@@ -61,11 +63,8 @@ public:
             ADD_FAILURE() << "server did not start: " << err;
             return false;
         }
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int big = 1 << 20;  // long replies must fit while the server's send blocks
-        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-        sockaddr_in a = loopback(port_);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        fd_ = connect_to(port_, 1 << 20);  // long replies must fit while the server's send blocks
+        if (fd_ < 0) {
             ADD_FAILURE() << "connect failed";
             return false;
         }
