@@ -69,7 +69,6 @@ void frame_step() {
     frame_run_nmi();
     w.frames += 1;
     g_frame_count = static_cast<uint64_t>(w.frames);  // as the program counts, for the states
-    w.walk.phase_frames += 1;
     uint8_t pad = 0;
     if (w.walk.phase < 4) {
         pad = world_walk::front_end_pad(w.walk);

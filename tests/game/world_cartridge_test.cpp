@@ -149,7 +149,6 @@ void frame_step() {
     frame_run_nmi();
     drain_misses(run);
     run.frames += 1;
-    run.walk.phase_frames += 1;
     uint8_t pad = 0;
     if (run.walk.phase < 4) {
         pad = world_walk::front_end_pad(run.walk);
@@ -258,7 +257,6 @@ void pad_walk_step() {
     PadWalk& w = *g_pad_walk;
     frame_run_nmi();
     w.frames += 1;
-    w.walk.phase_frames += 1;
     uint8_t pad = 0;
     if (w.walk.phase < 4) {
         pad = world_walk::front_end_pad(w.walk);

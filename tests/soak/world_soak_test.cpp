@@ -312,7 +312,6 @@ void frame_step() {
     uint8_t pad = 0;
     if (!s.front_end_done) {
         // From power-on through the first menu to the grid.
-        s.walk.phase_frames += 1;
         pad = world_walk::front_end_pad(s.walk);
         s.front_end_done = s.walk.phase >= 2;
     }

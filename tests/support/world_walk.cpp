@@ -24,7 +24,7 @@ void set_player_x(int x) {
 }
 
 uint8_t front_end_pad(Walk& w) {
-    const int f = w.phase_frames;
+    const int f = ++w.phase_frames;
     switch (w.phase) {
     case 0:
         // Start once the first menu's cursor is up and faded in.

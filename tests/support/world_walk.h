@@ -12,13 +12,14 @@ struct Walk {
     int target_stage = 0;
     // 0 first menu, 1 slide to the grid, 2 grid, 3 entrance, 4 in the stage.
     int phase = 0;
-    int phase_frames = 0;  // the caller counts them, one a frame
+    int phase_frames = 0;  // counted by front_end_pad, one a frame
     bool menu_seen = false;
     int room = -1;  // the room of the last stage frame
     int hold = 0;   // frames to wait before the next move
 };
 
-// Pad 1 for this frame of the front end; phase 4 once the life has started (player state 4).
+// Pad 1 for this frame of the front end (call it once a frame while the phase is below 4); phase
+// 4 once the life has started (player state 4).
 uint8_t front_end_pad(Walk& w);
 
 // One stage frame: after the landing (90 frames) and after each room change (120 frames,

@@ -184,7 +184,6 @@ struct WorldRun {
             g_frame_count = f + 1;
 
             // The walk's pad for the next frame; in the stage the player's life stays full.
-            walk.phase_frames += 1;
             uint8_t pad = 0;
             if (walk.phase < 4) {
                 pad = world_walk::front_end_pad(walk);
