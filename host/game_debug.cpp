@@ -30,7 +30,6 @@ constexpr int kNameEsc = 64 * 6 + 1;  // a 64-character name with every characte
 constexpr const char* kShotBase = "C:/temp";
 constexpr const char* kShotDir = "C:/temp/";
 constexpr const char* kDefaultShotName = "dbg_shot.png";
-constexpr size_t kShotPathMax = 255;
 
 // A routine name for a reply: escaped, "?" for none.
 const char* name_text(const char* name, char* buf, size_t size) {
@@ -283,7 +282,7 @@ int shot_name(const char* line, char* out) {
     if (*p != '"') return 0;
     ++p;
     size_t n = 0;
-    while (p[n] && p[n] != '"' && n <= kShotPathMax) ++n;
+    while (p[n] && p[n] != '"' && n <= kDebugShotNameMax) ++n;
     std::memcpy(out, p, n);
     out[n] = '\0';
     return 1;
@@ -292,16 +291,13 @@ int shot_name(const char* line, char* out) {
 void screenshot(int id, const char* line) {
     // Any local process can reach the debug port: a name it sends is only ever a picture
     // under the screenshot directory. Without one the default name is used.
-    char name[kShotPathMax + 2];
-    char path[kShotPathMax + 16];
+    char name[kDebugShotNameMax + 2];
+    char path[kDebugShotNameMax + 16];
     if (!shot_name(line, name)) {
         std::snprintf(name, sizeof name, "%s", kDefaultShotName);
         std::snprintf(path, sizeof path, "%s%s", kShotDir, kDefaultShotName);
-    } else if (std::strlen(name) > kShotPathMax) {
-        send_error(id, kDebugShotTooLongError);
-        return;
-    } else if (!debug_screenshot_path(name, kShotDir, path, sizeof path)) {
-        send_error(id, kDebugShotPathError);
+    } else if (const char* refused = debug_screenshot_refusal(name, kShotDir, path, sizeof path)) {
+        send_error(id, refused);
         return;
     }
     if (!runner_screenshot_in(kShotBase, name, "[debug]")) {

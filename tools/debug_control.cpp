@@ -127,11 +127,8 @@ void cmd_screenshot(int id, const char* line) {
     if (!json_get_str(line, "path", name, sizeof name) || name[0] == '\0') {
         std::snprintf(path, sizeof path, "%s_shot_%04llu.png", game.name ? game.name() : "game",
                       static_cast<unsigned long long>(g_frame_count));
-    } else if (std::strlen(name) > kDebugShotNameMax) {
-        send_error(id, kDebugShotTooLongError);
-        return;
-    } else if (!debug_screenshot_path(name, "", path, sizeof path)) {
-        send_error(id, kDebugShotPathError);
+    } else if (const char* refused = debug_screenshot_refusal(name, "", path, sizeof path)) {
+        send_error(id, refused);
         return;
     }
     if (!game.screenshot_in || !game.screenshot_in(".", path, "[debug]")) {

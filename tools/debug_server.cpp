@@ -594,6 +594,11 @@ int debug_screenshot_path(const char* name, const char* dir, char* out, size_t s
     return 1;
 }
 
+const char* debug_screenshot_refusal(const char* name, const char* dir, char* out, size_t size) {
+    if (name && std::strlen(name) > kDebugShotNameMax) return kDebugShotTooLongError;
+    return debug_screenshot_path(name, dir, out, size) ? nullptr : kDebugShotPathError;
+}
+
 // --- Built-in commands of the transport ----------------------------------------------------
 
 void cmd_ping(int id, const char*) {

@@ -98,6 +98,10 @@ int debug_screenshot_path(const char* name, const char* dir, char* out, size_t s
 extern const char* const kDebugShotPathError;
 extern const char* const kDebugShotTooLongError;
 constexpr size_t kDebugShotNameMax = 255;
+// A client's screenshot name placed under `dir` as debug_screenshot_path places it, with
+// names over kDebugShotNameMax characters refused first: null when placed, else the error
+// text to answer.
+const char* debug_screenshot_refusal(const char* name, const char* dir, char* out, size_t size);
 
 // "{"id":N,"ok":true}"
 void send_ok(int id);

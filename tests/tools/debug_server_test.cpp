@@ -641,3 +641,34 @@ TEST_F(DebugServerStartup, PortZeroMeansTheDefaultPort) {
 }
 
 }  // namespace
+
+// A client's screenshot name: a relative picture name is placed under the directory; any
+// other name, and one longer than a name may be, is refused with its error text.
+TEST(DebugScreenshotName, PlacesRelativePictureNamesAndRefusesTheRest) {
+    struct Case {
+        std::string name;
+        const char* placed;  // null: refused
+        const char* error;
+    };
+    const std::string longest(kDebugShotNameMax - 4, 'x'), too_long(kDebugShotNameMax - 3, 'x');
+    const Case cases[] = {
+        {"a.png", "C:/temp/a.png", nullptr},
+        {"sub/./x..y.PNG", "C:/temp/sub/./x..y.PNG", nullptr},
+        {longest + ".png", nullptr, nullptr},  // placed: checked by length below
+        {too_long + ".png", nullptr, kDebugShotTooLongError},
+        {"../a.png", nullptr, kDebugShotPathError},
+        {"sub/../../a.png", nullptr, kDebugShotPathError},
+        {"/tmp/a.png", nullptr, kDebugShotPathError},
+        {"C:a.png", nullptr, kDebugShotPathError},
+        {"a\\b.png", nullptr, kDebugShotPathError},
+        {"quicksave.sav", nullptr, kDebugShotPathError},
+        {"", nullptr, kDebugShotPathError},
+    };
+    for (const Case& c : cases) {
+        char out[kDebugShotNameMax + 16] = "unchanged";
+        const char* refused = debug_screenshot_refusal(c.name.c_str(), "C:/temp/", out, sizeof out);
+        EXPECT_EQ(refused ? std::string(refused) : "", c.error ? std::string(c.error) : "") << c.name;
+        if (c.placed) EXPECT_STREQ(out, c.placed) << c.name;
+        if (!refused && !c.placed) EXPECT_EQ(std::strlen(out), 8 + kDebugShotNameMax) << c.name;
+    }
+}
