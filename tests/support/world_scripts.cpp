@@ -26,9 +26,6 @@ std::string hex2(unsigned v) {
 
 std::string write_ram(uint16_t addr, int value) { return "WRITE_RAM8 " + hex3(addr) + " " + hex2(value) + "\n"; }
 
-// A WAIT_RAM8 gives up after 1800 frames and the script goes on; repeated, it holds the
-// script up to `frames` frames (a satisfied wait passes its repeats at once). The assertion
-// after it reports a wait that was never met.
 std::string wait_ram(uint16_t addr, int value, int frames) {
     const std::string what = hex3(addr) + " " + hex2(value);
     std::string s;
@@ -40,29 +37,19 @@ std::string press(const std::string& button, int gap) {
     return "HOLD " + button + "\nWAIT 3\nRELEASE " + button + "\nWAIT " + std::to_string(gap) + "\n";
 }
 
-// A marked dump, read back by name: the zero page, the password grid, the menus' cursor
-// sprite, the object table's flags and types, the player's position and the first slot's
-// work byte and animation (the scenes' objects).
 std::string mark(const std::string& name) {
     return "LOG @" + name + "\nDUMP_RAM 000 00\nDUMP_RAM 150 30\nDUMP_RAM 200 04\nDUMP_RAM 300 40\n" +
            "DUMP_RAM 360 01\nDUMP_RAM 380 01\nDUMP_RAM 3C0 01\nDUMP_RAM 500 01\nDUMP_RAM 5C0 01\n";
 }
 
-// The objects' flags and types only, under the mark "objects".
 std::string object_sample() { return "LOG @objects\nDUMP_RAM 300 40\n"; }
 
-// `frames` frames (in steps of 8) with the player's life kept full (standing in for a player
-// who dodges) and the enemy slots sampled each step.
 std::string keep_alive(int frames) {
     std::string s;
     for (int n = 0; n < frames; n += 8) s += write_ram(weapon_energy, 0x9C) + object_sample() + "WAIT 8\n";
     return s;
 }
 
-// The player moved from 16-bit x `from` to `to` by 2 pixels a frame, its position written as
-// its own walk would move it, its life kept full (every other frame: a hit takes at most 4
-// units and leaves the player untouchable for a while), the enemy slots sampled every 8
-// frames. (Scripts hold at most 4,096 commands.)
 std::string walk(int from, int to) {
     std::string s;
     const int step = to > from ? 2 : -2;
@@ -76,10 +63,6 @@ std::string walk(int from, int to) {
     return s;
 }
 
-// Power-on to the start of a stage's first life: Start on the first menu once its cursor is
-// up and faded in; on the grid, once its loop runs, the moves from the centre (stage 0) to
-// the stage's position (up for stage 2, up and left for stage 1), then Start; then the
-// entrance plays.
 std::string to_stage(int target) {
     std::string s = "WAIT_RAM8 200 97\nWAIT 20\n" + press("START") + "WAIT_RAM8 0F8 07\nWAIT 40\n";
     if (target != 0) s += press("UP", 6);
@@ -87,7 +70,6 @@ std::string to_stage(int target) {
     return s + press("START") + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n";  // the landing
 }
 
-// From power-on to `boss_frames` frames into the boss room of stage `target`.
 std::string rooms_script(int target, int boss_frames) {
     std::string s = to_stage(target) + mark("start");
     // Right through room 0 to its end, where the link hands over to room 1 (the transition
@@ -102,10 +84,6 @@ std::string rooms_script(int target, int boss_frames) {
     return s;
 }
 
-// A life lost to the first object of screen 1 ($70, on the ground at x $60): the player
-// walks there with its life kept full, is left one unit, and walks on through the object
-// without refills; the object's touch takes the last unit and the hurt code hands the death
-// state over.
 std::string killed_on_screen_1(const std::string& mark_name) {
     std::string s = walk(0x080, 0x140) + mark(mark_name) + write_ram(weapon_energy, 0x81);
     for (int x = 0x140; x < 0x1E0;) {
@@ -126,9 +104,6 @@ std::string lives_script() {
     return s;
 }
 
-// The stage ended as the running stage ends it on the way to the fortress: the progress of
-// fortress stages cleared and the exit reason, which the stage loop tests at the end of its
-// pass.
 std::string end_stage(int progress) { return to_stage() + mark("stage") + scene_cartridge::script_end_stage(progress); }
 
 std::string to_fortress_map() { return end_stage(3) + wait_ram(stage, 0x16, 3600) + wait_ram(obj_anim, 0x7B, 3600); }
@@ -140,11 +115,6 @@ std::string to_final_gallery(const std::string& after_end) {
 
 std::string gallery_to_credits() { return wait_ram(prg_r7, 0x0F, 12600) + wait_ram(text_index, 0x06, 1800); }
 
-// The first menu's lower item slides to the second menu, whose lower item opens the password
-// entry. There the kind-1 button is taken and five cells are marked (2, 9, 15, then 12 and
-// 23: the four weapon pairs of value 3 and one tank), and the end button checks the grid.
-// The accepted password slides on to the grid of phase 9, whose top-left position starts
-// stage 9.
 std::string password_script() {
     std::string s = "WAIT_RAM8 200 97\nWAIT 20\n" + press("DOWN") + press("START");
     s += "WAIT_RAM8 200 B7\nWAIT 5\n" + press("DOWN") + press("START") + "WAIT 20\n";
@@ -160,12 +130,6 @@ std::string password_script() {
     return s + wait_ram(player_state, 0x04, 3600) + "WAIT 20\n" + mark("stage");
 }
 
-// Stage 1's boss room: the entrance holds the player while the boss meter fills and turns
-// into the hopping boss; the player, at the room's right side facing left, shoots until the
-// boss is destroyed. The stage clear waits for the enemy slots to empty, plays its music,
-// the bursts and the award; the player teleports out, the stage-clear screen and the
-// password display follow, Start goes on to the grid, whose cursor stands on the centre:
-// Start there plays stage 0.
 std::string boss_fight_to_clear() {
     std::string s = rooms_script(1, 60) + wait_ram(boss_energy, 0x9C, 3600) + wait_ram(player_state, 0x00) +
                     mark("fight");
