@@ -13,29 +13,43 @@ CHECKER = os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts", "check
 EXPECT_RE = re.compile(r"//\s*expect:\s*(.+?)\s*$")
 
 
-def run(fixture):
-    path = os.path.join(HERE, fixture)
+def expectations(path):
+    """{line number: text} of the `// expect:` comments of a file."""
     expected = {}
     with open(path, encoding="utf-8") as f:
         for number, text in enumerate(f, 1):
             m = EXPECT_RE.search(text)
             if m:
                 expected[number] = m.group(1)
-    proc = subprocess.run([sys.executable, CHECKER, "--root", HERE, path],
-                          capture_output=True, text=True)
+    return expected
+
+
+def run_checker(command, want_rc, place_of):
+    """Runs a checker; (problems with its run, {place: [fault texts]}) of its report, whose
+    lines read "file:line: text". `place_of(file, line)` names a line's place, or None for a
+    line that does not belong to the run."""
+    proc = subprocess.run(command, capture_output=True, text=True)
     problems = []
     if proc.stderr:
         problems.append(f"stderr: {proc.stderr.strip()}")
-    want_rc = 1 if expected else 0
     if proc.returncode != want_rc:
         problems.append(f"exit {proc.returncode}, expected {want_rc}")
     reported = {}
     for line in proc.stdout.splitlines():
         m = re.match(r"^(.*?):(\d+): (.*)$", line)
-        if not m or os.path.basename(m.group(1)) != fixture:
+        place = place_of(m.group(1), int(m.group(2))) if m else None
+        if place is None:
             problems.append(f"malformed report line: {line}")
             continue
-        reported.setdefault(int(m.group(2)), []).append(m.group(3))
+        reported.setdefault(place, []).append(m.group(3))
+    return problems, reported
+
+
+def run(fixture):
+    path = os.path.join(HERE, fixture)
+    expected = expectations(path)
+    problems, reported = run_checker([sys.executable, CHECKER, "--root", HERE, path], 1 if expected else 0,
+                                     lambda f, n: n if os.path.basename(f) == fixture else None)
     return problems + compare_report(expected, reported, lambda number: f"line {number}")
 
 
