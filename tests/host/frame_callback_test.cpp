@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -201,7 +203,9 @@ TEST_F(FrameCallback, SmokeRunCountsItsOwnFramesFromAnyFrameNumber) {
         EXPECT_NE(report.find("\"frames_run\": 3,\n"), std::string::npos) << report;
         EXPECT_NE(report.find(c.hashes), std::string::npos) << report;
         // Frames start, start + 1 and start + 2 ran: two of them at the interval.
-        EXPECT_EQ(std::count(report.begin(), report.end(), ':'), 5 + 2) << report;
+        const nlohmann::json j = nlohmann::json::parse(report, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << report;
+        EXPECT_EQ(j["frame_hashes"].size(), 2u) << report;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/ram.h"
 #include "host/game_hooks.h"
 #include "nes/mapper.h"
 #include "nes/ppu.h"
@@ -75,4 +76,8 @@ ScopedRoutine::ScopedRoutine(uint16_t addr, int bank, RoutineFn fn, const char* 
 ScopedRoutine::~ScopedRoutine() {
     if (old_) runtime_register_routine(addr_, bank_, old_, old_name_);
     else runtime_truncate_routines(count_before_);
+}
+
+void harness_tasks_wait() {
+    for (int ch = 0; ch < 4; ++ch) g_ram[channel_table + 4 * ch + task_state] = ch == 0 ? 1 : 0;
 }

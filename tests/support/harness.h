@@ -34,6 +34,9 @@ public:
 
 // Clock, shadow stack, transfer state, frame count and pads back to their start values.
 void harness_reset_runtime();
+// The game's task channels in RAM as at a frame end where every task waits (channel 0
+// sleeping, the others free): a machine that can be saved and continued.
+void harness_tasks_wait();
 
 // Registers a routine for the lifetime of the object, putting back what was there before.
 class ScopedRoutine {

@@ -61,17 +61,11 @@ protected:
         return r;
     }
 
-    // The game's task channels as at a frame end where every task waits: channel 0
-    // sleeping, the others free (a record of that frame can be continued).
-    static void tasks_wait() {
-        for (int ch = 0; ch < 4; ++ch) g_ram[channel_table + 4 * ch + task_state] = ch == 0 ? 1 : 0;
-    }
-
     // Records frame f with RAM, registers and buttons derived from `seed`.
     static void record(uint64_t f, int seed) {
         g_frame_count = f;
         for (int i = 0; i < 2048; ++i) g_ram[i] = static_cast<uint8_t>(i * 3 + seed);
-        tasks_wait();
+        harness_tasks_wait();
         g_cpu.A = static_cast<uint8_t>(seed);
         g_cpu.X = static_cast<uint8_t>(seed + 1);
         g_cpu.Y = static_cast<uint8_t>(seed + 2);

@@ -49,8 +49,7 @@ void fill_machine(uint8_t seed) {
                     static_cast<uint8_t>(seed + 2), static_cast<uint8_t>(0xF0 - seed), 0xA5,
                     1, static_cast<uint8_t>(seed & 1), 1, 0, static_cast<uint8_t>(~seed & 1), 1};
     for (int i = 0; i < 2048; ++i) g_ram[i] = static_cast<uint8_t>(i * 7 + seed);
-    // The task channels as at a frame end where every task waits (a state that can go on).
-    for (int ch = 0; ch < 4; ++ch) g_ram[channel_table + 4 * ch + task_state] = ch == 0 ? 1 : 0;
+    harness_tasks_wait();  // a state that can go on
     for (int i = 0; i < 8192; ++i) g_chr_ram[i] = static_cast<uint8_t>(i * 3 + seed);
     for (int i = 0; i < 256; ++i) g_ppu_oam[i] = static_cast<uint8_t>(i ^ seed);
     for (int i = 0; i < 32; ++i) g_ppu_pal[i] = static_cast<uint8_t>((i + seed) & 0x3F);

@@ -25,16 +25,14 @@
 #include "tests/host/process_util.h"
 #include "tests/support/frontend_cartridge.h"
 #include "tests/support/frontend_password_entry_tables.h"
+#include "tests/support/world_scripts.h"
 
 using nlohmann::json;
 namespace fc = frontend_cartridge;
 
 namespace {
 
-// A button pressed for two frames, then released for `gap` frames.
-std::string press(const std::string& button, int gap = 4) {
-    return "HOLD " + button + "\nWAIT 3\nRELEASE " + button + "\nWAIT " + std::to_string(gap) + "\n";
-}
+using world_scripts::press;
 std::string press2(const std::string& a, const std::string& b, int gap = 4) {
     return "HOLD " + a + "\nHOLD " + b + "\nWAIT 3\nRELEASE " + a + "\nRELEASE " + b + "\nWAIT " +
            std::to_string(gap) + "\n";
