@@ -46,9 +46,7 @@ void skip_idle_passes() {
     g_cpu.Z = 1;  // the last DEY reached 0
     g_cpu.N = 0;
 }
-}  // namespace
 
-namespace {
 // The machine's tasks can go on from their saved stacks when none was running as it was
 // taken: every channel free (0), sleeping (1), ready (4) or new (8); a running one (2) was
 // interrupted in its own code, whose place no stack holds.
@@ -59,6 +57,7 @@ int tasks_waiting(const uint8_t* ram) {
     }
     return 1;
 }
+// Registered with the fibers as the routines register themselves: from a static initialiser.
 const bool s_tasks_waiting_registered = (coroutine_set_tasks_waiting_check(tasks_waiting), true);
 }  // namespace
 
