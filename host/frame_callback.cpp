@@ -233,13 +233,15 @@ void frame_run_nmi() {
     g_cpu.P = p;
 }
 
-int frame_quick_load(const char* path) {
-    const uint64_t before = g_frame_count;
-    if (!savestate_load(path)) return 0;
+namespace {
+// A quick load goes into the recording at the frame it took effect.
+void record_quick_load(uint64_t before, const char* path) {
     record_loadstate(before, path);
     record_sync_frame(g_frame_count);
-    return 1;
 }
+}  // namespace
+
+int frame_quick_load(const char* path) { return savestate_load(path, record_quick_load); }
 
 int frame_script_screenshot(const char* path) {
     int ok = 0;
@@ -270,8 +272,8 @@ void nes_vblank_callback() {
     // A state named on the command line: the reset has run by now; the loaded machine's
     // tasks go on from its stacks (a refused state leaves the power-on's run going).
     if (const char* state = runner_take_pending_loadstate()) frame_quick_load(state);
-    // A save asked for while a task was running is taken at the first frame end at which
-    // every task waits.
+    // A save asked for while the machine was at no save point is taken at the first frame
+    // end that is one; a load asked for inside a nested frame takes effect now.
     savestate_service();
 
     if (smoke_frames == 0) {

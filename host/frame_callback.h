@@ -27,7 +27,8 @@ void runner_present_framebuf(const uint32_t* pixels);
 uint8_t* runner_get_prg_bank_rw(int n);
 
 // Loads a save state as the F7 key does; with a recording open, the recording gets the
-// load (only when it succeeded). 1 loaded, 0 not.
+// load (only when it took effect, at the frame it took effect). 1 loaded, 2 kept for the
+// next frame (asked for inside a nested frame), 0 not.
 int frame_quick_load(const char* path);
 // Writes the current picture as a PNG for a script screenshot: "[Shot] path" when the file
 // was written, an error line otherwise. 1 written, 0 not.

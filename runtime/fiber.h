@@ -33,6 +33,14 @@ void coroutine_forget_dropped_tasks();
 using TasksWaitingFn = int (*)(const uint8_t* ram);
 void coroutine_set_tasks_waiting_check(TasksWaitingFn fn);
 int coroutine_tasks_waiting(const uint8_t* ram);
+// 1 while a task's own code runs on its fiber: a frame end met now interrupted that task,
+// whose place no stack holds yet (its frame wait marks the channel sleeping before it
+// stores the stack pointer), whatever its channel byte says.
+int coroutine_in_task();
+// Whether the machine as it stands is a save point: the frame callback is not nested (a
+// nested frame interrupted the NMI), no task's own code was interrupted, and every task
+// waits.
+int coroutine_at_save_point();
 
 int coroutine_is_active();
 int coroutine_has_context(int channel);

@@ -17,6 +17,7 @@
 #include "host/frame_callback.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/fiber.h"
 #include "runtime/policy.h"
 #include "tests/support/harness.h"
 #include "tests/support/world_cartridge.h"
@@ -62,7 +63,8 @@ void frame_step() {
     Walk& w = *g_walk;
     if (w.walk.phase == 4 && !w.failed) {
         const int busy = objects_in_enemy_slots();
-        if (busy > g_busiest && savestate_save(w.busy_path.c_str())) g_busiest = busy;
+        // Only a save point is saved: a frame end at which a task runs is passed by quietly.
+        if (busy > g_busiest && coroutine_at_save_point() && savestate_save(w.busy_path.c_str())) g_busiest = busy;
         if (!w.boss_path.empty() && w.boss_frames == kBossStateFrame && !savestate_save(w.boss_path.c_str()))
             w.failed = true;
     }

@@ -269,8 +269,7 @@ int64_t nearest_continuable(uint64_t f) {
     const uint64_t oldest = end >= static_cast<uint64_t>(kFrameHistorySize) ? end - kFrameHistorySize : 0;
     FrameRecord& r = s_record_b;
     auto fits = [&](uint64_t g) {
-        return frame_history_find(g) == FrameHeld::kHeld && frame_history_read(g, &r, FrameParts::kNoSharedMemories) &&
-               coroutine_tasks_waiting(r.ram);
+        return frame_history_read(g, &r, FrameParts::kNoSharedMemories) && frame_history_continuable(g, r);
     };
     for (uint64_t d = 1;; ++d) {
         const bool below = f >= oldest + d, above = f + d < end;
@@ -281,28 +280,14 @@ int64_t nearest_continuable(uint64_t f) {
 }
 }  // namespace
 
-void cmd_restore_frame(int id, const char* line) {
-    // The rewind changes the whole machine: only a frame number given as one is taken.
-    long long frame = 0;
-    if (json_get_number(line, "frame", 10, 0, 0x7FFFFFFFFFFFFFFFLL, &frame) != 1)
-        return send_error(id, "missing frame");
-    const uint64_t f = static_cast<uint64_t>(frame);
-    FrameRecord& r = s_record_a;
-    if (!read_or_error(id, f, &r, true)) return;
-    // A frame whose task was running as it ended (a lag frame) holds no place its task can
-    // go on from: refused, and the nearest frame that can be restored is named.
-    if (!coroutine_tasks_waiting(r.ram)) {
-        const int64_t near = nearest_continuable(f);
-        if (near < 0)
-            return debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"frame %llu cannot be continued: "
-                                         "a task was running\",\"nearest\":null}",
-                                         id, static_cast<unsigned long long>(f));
-        return debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"frame %llu cannot be continued: "
-                                     "a task was running; the nearest frame that can is %lld\",\"nearest\":%lld}",
-                                     id, static_cast<unsigned long long>(f), static_cast<long long>(near),
-                                     static_cast<long long>(near));
-    }
+namespace {
+// A restore asked for inside a nested frame, kept until the next frame that is not nested.
+FrameRecord s_kept_restore;
+uint64_t s_kept_restore_frame = 0;
+bool s_restore_kept = false;
 
+// Puts frame f's record back as the machine; the tasks go on from its stacks.
+void put_back(const FrameRecord& r, uint64_t f) {
     g_cpu = Cpu6502{r.a, r.x, r.y, r.s, r.p, r.n, r.v, r.d, r.i, r.z, r.c};
     g_ppuctrl = r.ppuctrl;
     g_ppumask = r.ppumask;
@@ -329,12 +314,50 @@ void cmd_restore_frame(int id, const char* line) {
     runtime_put_memories(r.ram, r.sram, r.chr, r.nt, r.pal, r.oam);
     g_frame_count = f;
     s_restored = 1;
-    // The tasks go on from the restored stacks, not in the running program's fibers.
     coroutine_drop_tasks();
+}
+}  // namespace
+
+void cmd_restore_frame(int id, const char* line) {
+    // The rewind changes the whole machine: only a frame number given as one is taken.
+    long long frame = 0;
+    if (json_get_number(line, "frame", 10, 0, 0x7FFFFFFFFFFFFFFFLL, &frame) != 1)
+        return send_error(id, "missing frame");
+    const uint64_t f = static_cast<uint64_t>(frame);
+    FrameRecord& r = s_record_a;
+    if (!read_or_error(id, f, &r, true)) return;
+    // A frame that ended while a task was running (a lag frame, or a task's own code inside
+    // its frame wait) holds no place its task can go on from: refused, and the nearest frame
+    // that can be restored is named.
+    if (!frame_history_continuable(f, r)) {
+        const int64_t near = nearest_continuable(f);
+        if (near < 0)
+            return debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"frame %llu cannot be continued: "
+                                         "a task was running\",\"nearest\":null}",
+                                         id, static_cast<unsigned long long>(f));
+        return debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"frame %llu cannot be continued: "
+                                     "a task was running; the nearest frame that can is %lld\",\"nearest\":%lld}",
+                                     id, static_cast<unsigned long long>(f), static_cast<long long>(near),
+                                     static_cast<long long>(near));
+    }
+    if (runtime_get_vblank_depth() > 1) {
+        // Inside a nested frame the NMI it interrupted would run on over the restored
+        // machine: the whole rewind takes effect at the next frame that is not nested.
+        s_kept_restore = r;
+        s_kept_restore_frame = f;
+        s_restore_kept = true;
+    } else {
+        s_restore_kept = false;  // this rewind replaces one kept from a nested frame
+        put_back(r, f);
+    }
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(f));
 }
 
 int debug_server_take_restored() {
+    if (s_restore_kept && runtime_get_vblank_depth() <= 1) {
+        s_restore_kept = false;
+        put_back(s_kept_restore, s_kept_restore_frame);
+    }
     const int r = s_restored;
     s_restored = 0;
     return r;

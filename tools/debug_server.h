@@ -46,7 +46,8 @@ void debug_server_init(int port);
 void debug_server_poll();
 // 1 once after `restore_frame` has put a frame's record back, else 0. The record holds the
 // state that frame had after its NMI, so the frame callback that served the request runs no
-// NMI of its own: the game goes on as it did after the restored frame.
+// NMI of its own: the game goes on as it did after the restored frame. A restore asked for
+// inside a nested frame is put back here, in the next frame callback that is not nested.
 int debug_server_take_restored();
 // Player-1 override byte, or -1; an override with a frame count is counted down here.
 int debug_server_get_input_override();

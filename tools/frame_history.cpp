@@ -14,6 +14,7 @@
 #include "nes/ppu.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
+#include "runtime/fiber.h"
 #include "runtime/shadow_stack.h"
 #include "runtime/written.h"
 #include "tools/debug_server.h"
@@ -32,6 +33,9 @@ struct PendingVerify {
     uint32_t diffs[kFrameVerifyDiffMax];
 };
 PendingVerify s_verify = {0, -1, 0, 0, {}};
+
+// Per slot: 1 when the frame ended while a task's own code ran (no part of the record).
+uint8_t s_task_interrupted[kFrameHistorySize];
 
 // The bytes of a record outside the ring's slots are kept by position: RAM and the record's
 // fields from the palette to the end in blocks of 32 bytes, SRAM, pattern memory and the
@@ -333,6 +337,7 @@ void debug_server_record_frame(uint64_t) {
 
     std::memcpy(g_frame_history[slot].head, &r, kHeadBytes);
     store_positions(slot);
+    s_task_interrupted[slot] = coroutine_in_task() ? 1 : 0;
     g_frame_history_end = f + 1;
 
     DebugControl& c = g_debug_control;
@@ -370,6 +375,11 @@ bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts) {
     if (parts == FrameParts::kAll)
         for (size_t p = 0; p < kLargePositions; ++p) s_large[p].read(entries[kSmallPositions + p], bytes);
     return true;
+}
+
+bool frame_history_continuable(uint64_t frame, const FrameRecord& r) {
+    return frame_history_find(frame) == FrameHeld::kHeld && !s_task_interrupted[frame_history_slot(frame)] &&
+           coroutine_tasks_waiting(r.ram);
 }
 
 void debug_server_set_verify_result(int pass, int diff_count, const uint32_t* diffs, int count) {

@@ -96,6 +96,11 @@ enum class FrameParts { kAll, kNoSharedMemories };
 // the frame is not held.
 bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts = FrameParts::kAll);
 
+// Whether a held frame, read into r, can be restored: its tasks go on from their stacks
+// when every task waited as the frame ended and no task's own code was interrupted there
+// (a task marks its channel sleeping before it stores its stack pointer).
+bool frame_history_continuable(uint64_t frame, const FrameRecord& r);
+
 // Writes the record of frame g_frame_count and finishes pending step and run-to requests.
 // The value is not used. Does nothing without a ring.
 void debug_server_record_frame(uint64_t value = 0);

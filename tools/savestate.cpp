@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "nes/ppu.h"
+#include "runtime/clock.h"
 #include "runtime/fiber.h"
 #include "util/safe_file.h"
 
@@ -78,12 +80,34 @@ bool record_fits(const SaveStateRecord& r, const char* path) {
     }
     return true;
 }
+
+// Why the machine as it stands is no save point (coroutine_at_save_point is 0).
+const char* no_save_point_reason() {
+    return runtime_get_vblank_depth() > 1 ? "the frame interrupted the game's NMI" : "a task is running";
+}
+
+// A load asked for while the frame callback is nested, kept whole until the top of the next
+// frame callback that is not nested (savestate_service).
+SaveStateRecord s_kept_load;
+std::string s_kept_load_name;
+SaveStateLoaded s_kept_load_taken = nullptr;
+bool s_load_kept = false;
+
+// Puts the record back and has the tasks go on from its stacks: the running program's task
+// fibers are dropped at the end of this frame.
+void put_back(const SaveStateRecord& record, const char* name, SaveStateLoaded taken) {
+    const uint64_t before = g_frame_count;
+    restore(record);
+    coroutine_drop_tasks();
+    std::printf("[SaveState] Loaded from %s (frame %llu)\n", name, static_cast<unsigned long long>(g_frame_count));
+    if (taken) taken(before, name);
+}
 }  // namespace
 
 int savestate_save(const char* path) {
-    if (!coroutine_tasks_waiting(g_ram)) {
-        std::fprintf(stderr, "[SaveState] Not saved to %s: a task is running, the state could not be continued\n",
-                     path ? path : "");
+    if (!coroutine_at_save_point()) {
+        std::fprintf(stderr, "[SaveState] Not saved to %s: %s, the state could not be continued\n", path ? path : "",
+                     no_save_point_reason());
         return 0;
     }
     // Written whole under a fresh temporary name beside the target first: the target is only
@@ -114,7 +138,7 @@ int savestate_save(const char* path) {
     return 1;
 }
 
-int savestate_load(const char* path) {
+int savestate_load(const char* path, SaveStateLoaded taken) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         std::fprintf(stderr, "[SaveState] Cannot open: %s\n", path);
@@ -135,23 +159,29 @@ int savestate_load(const char* path) {
         std::fprintf(stderr, error, path);
         return 0;
     }
-    return savestate_load_record(s_rec, path);
+    return savestate_load_record(s_rec, path, taken);
 }
 
 void savestate_capture(SaveStateRecord* out) { capture(*out); }
 
-int savestate_load_record(const SaveStateRecord& record, const char* name) {
+int savestate_load_record(const SaveStateRecord& record, const char* name, SaveStateLoaded taken) {
     if (!record_fits(record, name)) return 0;
     if (!coroutine_tasks_waiting(record.ram)) {
         std::fprintf(stderr, "[SaveState] Cannot continue %s: a task was running when it was saved\n", name);
         return 0;
     }
-    restore(record);
-    // The tasks now are the loaded machine's: they go on from its stacks, not in the
-    // running program's fibers.
-    coroutine_drop_tasks();
-    std::printf("[SaveState] Loaded from %s (frame %llu)\n", name,
-                static_cast<unsigned long long>(g_frame_count));
+    if (runtime_get_vblank_depth() > 1) {
+        // The NMI this nested frame interrupted would run on over the loaded machine: the
+        // memories and the drop of the fibers take effect together, at the next frame.
+        if (&record != &s_kept_load) s_kept_load = record;
+        s_kept_load_name = name;
+        s_kept_load_taken = taken;
+        s_load_kept = true;
+        std::printf("[SaveState] The frame interrupted the game's NMI: %s is loaded at the next frame\n", name);
+        return 2;
+    }
+    s_load_kept = false;  // a load now replaces one kept from a nested frame
+    put_back(record, name, taken);
     return 1;
 }
 
@@ -165,21 +195,29 @@ int savestate_request_save(const char* path) {
         std::fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path ? path : "");
         return 0;
     }
-    if (coroutine_tasks_waiting(g_ram)) {
+    if (coroutine_at_save_point()) {
         s_save_pending = false;
         return savestate_save(path);
     }
     s_pending_save = path;
     s_save_pending = true;
-    std::printf("[SaveState] A task is running: %s is saved at the first frame end where every task waits\n",
-                path);
+    const char* why = no_save_point_reason();
+    std::printf("[SaveState] %c%s: %s is saved at the first frame end where every task waits\n",
+                std::toupper(static_cast<unsigned char>(why[0])), why + 1, path);
     return 0;
 }
 
 void savestate_service() {
-    if (!s_save_pending || !coroutine_tasks_waiting(g_ram)) return;
-    s_save_pending = false;
-    savestate_save(s_pending_save.c_str());
+    if (runtime_get_vblank_depth() > 1) return;  // a nested frame: nothing is taken or put back
+    if (s_save_pending && coroutine_at_save_point()) {
+        s_save_pending = false;
+        savestate_save(s_pending_save.c_str());
+    }
+    if (s_load_kept) {
+        s_load_kept = false;
+        put_back(s_kept_load, s_kept_load_name.c_str(), s_kept_load_taken);
+    }
 }
 
 int savestate_save_pending() { return s_save_pending ? 1 : 0; }
+int savestate_load_kept() { return s_load_kept ? 1 : 0; }

@@ -49,23 +49,33 @@ constexpr size_t kSaveStateFileSize = kSaveStateHeaderSize + sizeof(SaveStateRec
 
 // Writes the state to a temporary file next to `path` and renames it over `path` only
 // when every write and the close succeeded, so a failed save never destroys the
-// previous file. A machine whose tasks cannot go on from their stacks (a task was running
-// when the frame ended) is not saved. 1 saved, 0 not (the reason on standard error).
+// previous file. A machine that is no save point (coroutine_at_save_point: a task was
+// running when the frame ended, or the frame interrupted the game's NMI) is not saved.
+// 1 saved, 0 not (the reason on standard error).
 int savestate_save(const char* path);
-// The save of F6 and the scripts: now, when every task waits; otherwise at the first frame
-// end at which every task waits (savestate_service). 1 saved now, 0 deferred or refused.
+// The save of F6 and the scripts: now, at a save point; otherwise at the first frame end
+// that is one (savestate_service). 1 saved now, 0 deferred or refused.
 int savestate_request_save(const char* path);
-// Called at each frame end: carries out a deferred save once every task waits.
+// Called at the top of each frame callback: carries out a deferred save once the machine is
+// at a save point, then a load kept from a nested frame. Does nothing in a nested frame.
 void savestate_service();
-// 1 while a save waits for a frame end at which every task waits.
+// 1 while a save waits for a save point.
 int savestate_save_pending();
+// 1 while a load asked for in a nested frame waits for the next frame.
+int savestate_load_kept();
+// Told when a load takes effect: the frame number before it and the name loaded.
+using SaveStateLoaded = void (*)(uint64_t frame_before, const char* name);
 // Replaces the machine state with the file's and has the tasks go on from the loaded
 // stacks (the running program's task fibers are dropped at the end of the frame). Refuses
 // (0, nothing changed) a file that is missing, has a bad header, is short, holds a record
 // that does not fit the running cartridge or has flag bytes other than 0/1, or holds a
-// machine whose tasks cannot go on (a task was running when it was saved).
-int savestate_load(const char* path);
+// machine whose tasks cannot go on (a task was running when it was saved). Asked for while
+// the frame callback is nested (a forced vblank inside an NMI that overran), the checked
+// record is kept and the whole load, memories and the drop of the fibers, takes effect at
+// the top of the next frame callback that is not nested (2); otherwise at once (1).
+// `taken`, when given, is told when the load takes effect.
+int savestate_load(const char* path, SaveStateLoaded taken = nullptr);
 // The same two without a file: the machine as a record, and a record put back as a load
 // puts a file's back (the same checks; `name` is said in the messages).
 void savestate_capture(SaveStateRecord* out);
-int savestate_load_record(const SaveStateRecord& record, const char* name);
+int savestate_load_record(const SaveStateRecord& record, const char* name, SaveStateLoaded taken = nullptr);

@@ -98,7 +98,7 @@ Trace play(const std::string& script, int limit, bool round_trips, int ram_frame
     static SaveStateRecord record;
     Machine::set_frame_callback([&] {
         const int n = static_cast<int>(t.frames.size());
-        if (!coroutine_tasks_waiting(g_ram)) t.lag_frames += 1;
+        if (!coroutine_at_save_point()) t.lag_frames += 1;
         else if (round_trips) {
             savestate_capture(&record);
             if (savestate_load_record(record, "round trip")) t.round_trips += 1;

@@ -326,6 +326,40 @@ TEST_F(FrameCallback, QuickLoadWritesToTheRecordingOnlyWhenItLoaded) {
     EXPECT_EQ(text.find(line), text.rfind(line)) << text;
 }
 
+// Asked for inside a nested frame (a forced vblank inside an NMI that overran), the quick
+// load takes effect at the top of the next frame, and the recording gets it there: the same
+// recording as of a load asked for in that frame.
+TEST_F(FrameCallback, QuickLoadInsideANestedFrameIsRecordedWhereItTookEffect) {
+    ScratchDir dir("quick_nested");
+    const std::string state = (dir / "s.sav").string();
+    g_frame_count = 10;
+    ASSERT_EQ(savestate_save(state.c_str()), 1);
+    auto recording = [&](bool nested) {
+        const std::string rec = (dir / (nested ? "nested.txt" : "direct.txt")).string();
+        record_open(rec.c_str());
+        g_frame_count = 25;
+        if (nested) {
+            runtime_set_vblank_firing(1);
+            runtime_set_vblank_firing(1);
+            EXPECT_EQ(frame_quick_load(state.c_str()), 2);
+            EXPECT_EQ(g_frame_count, 25u);  // nothing put back yet
+            runtime_set_vblank_firing(0);
+            g_frame_count = 26;
+            savestate_service();  // the top of the next frame callback
+            runtime_set_vblank_firing(0);
+        } else {
+            g_frame_count = 26;
+            EXPECT_EQ(frame_quick_load(state.c_str()), 1);
+        }
+        EXPECT_EQ(g_frame_count, 10u);
+        record_close();
+        return read_text(rec);
+    };
+    const std::string direct = recording(false);
+    ASSERT_NE(direct.find("LOAD_STATE " + state + "\n"), std::string::npos) << direct;
+    EXPECT_EQ(recording(true), direct);
+}
+
 TEST_F(FrameCallback, ScreenshotIsAnnouncedOnlyWhenWritten) {
     ScratchDir dir("shot");
     for (int i = 0; i < 256 * 240; ++i) s_framebuf[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);

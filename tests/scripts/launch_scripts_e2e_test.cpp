@@ -77,6 +77,8 @@ TEST(LaunchScripts, TryShWritesTheWorldAndItsStatesAndRunsTheProgramOnIt) {
     fs::create_directories(dir / "here");
     ScriptRun r = run_script("try.sh", dir / "here", dir / "build", "--smoke 30 --smoke-output report.json");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // The world writer saves only where every task waits: no refusal on the way.
+    EXPECT_EQ(r.err.find("[SaveState] Not saved"), std::string::npos) << r.err;
     const fs::path world = dir / "build" / "world";
     EXPECT_EQ(read_text(world / "world.nes").substr(0, 4), std::string("NES\x1A", 4));
     for (const char* state : {"busy.sav", "boss.sav"})

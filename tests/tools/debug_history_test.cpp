@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "game/ram.h"
 #include "nes/mapper.h"
@@ -13,6 +15,8 @@
 #include "runtime/bus.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
+#include "runtime/dispatch.h"
+#include "runtime/fiber.h"
 #include "runtime/shadow_stack.h"
 #include "runtime/written.h"
 #include "tests/support/harness.h"
@@ -543,6 +547,53 @@ TEST_F(DebugHistoryTest, WithoutARing) {
 }
 
 }  // namespace
+
+// A frame that ended inside a task's own code (its frame wait marks the channel sleeping
+// before it stores the task's stack pointer) is no place to go on from either, whatever the
+// channel bytes say: restoring it is refused with the nearest frame that can be restored.
+std::function<void()> g_task_body;
+void run_task_body() { g_task_body(); }
+
+TEST_F(DebugHistoryTest, RestoreOfAFrameThatEndedInsideATasksCodeIsRefused) {
+    ScopedRoutine task(0xC950, kFixedBank, run_task_body, "record_inside_a_task");
+    for (int f = 0; f < 10; ++f) {
+        if (f == 6) {
+            g_task_body = [] { record(6, 6); };
+            coroutine_start(0, 0xC950);  // the frame ends while the task's code runs
+        } else {
+            record(static_cast<uint64_t>(f), f);
+        }
+    }
+    json r = req(R"({"cmd":"restore_frame","id":31,"frame":6})");
+    EXPECT_EQ(r["ok"], false) << r;
+    EXPECT_EQ(r["nearest"], 5);
+    EXPECT_EQ(debug_server_take_restored(), 0);
+    r = req(R"({"cmd":"restore_frame","id":32,"frame":7})");
+    EXPECT_EQ(r["restored_frame"], 7);
+    EXPECT_EQ(debug_server_take_restored(), 1);
+}
+
+// Inside a nested frame (a forced vblank inside an NMI that overran) the NMI it interrupted
+// would run on over a rewound machine: the rewind is answered and takes effect whole at the
+// next frame callback that is not nested.
+TEST_F(DebugHistoryTest, RestoreAskedInsideANestedFrameTakesEffectAtTheNextFrame) {
+    for (int f = 0; f < 5; ++f) record(static_cast<uint64_t>(f), f);
+    const FrameRecord want = held(2);
+    std::memset(g_ram, 0x77, 0x800);
+    runtime_set_vblank_firing(1);
+    runtime_set_vblank_firing(1);
+    const json r = req(R"({"cmd":"restore_frame","id":33,"frame":2})");
+    EXPECT_EQ(r["restored_frame"], 2) << r;
+    EXPECT_EQ(g_ram[0x123], 0x77);  // nothing put back inside the nested frame
+    EXPECT_EQ(g_frame_count, 4u);
+    EXPECT_EQ(debug_server_take_restored(), 0);  // the nested frame runs no rewound frame
+    runtime_set_vblank_firing(0);  // the next frame callback, not nested
+    EXPECT_EQ(debug_server_take_restored(), 1);
+    runtime_reset_vblank_depth();
+    EXPECT_EQ(std::vector<uint8_t>(g_ram, g_ram + 0x800), std::vector<uint8_t>(want.ram, want.ram + 0x800));
+    EXPECT_EQ(g_frame_count, 2u);
+    EXPECT_EQ(g_cpu.A, 2);
+}
 
 // A frame that ended while a task was running (a lag frame) holds no place the task can go
 // on from: restoring it is refused, changes nothing, and names the nearest frame that can.

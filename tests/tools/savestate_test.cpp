@@ -18,6 +18,7 @@
 #include "nes/mapper.h"
 #include "nes/ppu.h"
 #include "runtime/bus.h"
+#include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "tests/support/files.h"
 #include "tests/support/harness.h"
@@ -395,6 +396,61 @@ TEST(SaveState, APlantedLinkIsNeverFollowed) {
     for (const char* suffix : {".tmp", ".XXXXXX", ".tmp.XXXXXX"})
         EXPECT_TRUE(fs::is_symlink(path + suffix)) << suffix;
     EXPECT_EQ(entries_of(dir.path).size(), 5u);  // q.sav, the victim and the three links
+}
+
+// Inside a nested frame (a forced vblank inside an NMI that overran) the NMI it interrupted
+// would run on over a machine put back there: a load asked for then is checked at once and
+// takes effect whole at the top of the next frame callback that is not nested, and a save
+// asked for then waits for a save point, as one asked for while a task runs.
+int g_taken = 0;
+uint64_t g_taken_before = 0;
+std::string g_taken_name;
+void note_taken(uint64_t before, const char* name) {
+    g_taken += 1;
+    g_taken_before = before;
+    g_taken_name = name;
+}
+
+TEST(SaveState, LoadAndSaveAskedInsideANestedFrameTakeEffectAtTheNextFrame) {
+    Machine m(marked_cart(true));
+    TempDir dir;
+    const std::string path = dir.file("n.sav"), later = dir.file("later.sav");
+    fill_machine(0x31);
+    capture([&] { ASSERT_EQ(savestate_save(path.c_str()), 1); });
+    const Snapshot loaded = take_snapshot();
+    fill_machine(0x42);
+    const Snapshot before = take_snapshot();
+    g_taken = 0;
+    runtime_set_vblank_firing(1);
+    runtime_set_vblank_firing(1);  // the frame callback nested in the NMI
+    capture([&] {
+        EXPECT_EQ(savestate_request_save(later.c_str()), 0);
+        EXPECT_EQ(savestate_load(path.c_str(), note_taken), 2);
+    });
+    EXPECT_EQ(stdout_of_last, "[SaveState] The frame interrupted the game's NMI: " + later +
+                                  " is saved at the first frame end where every task waits\n"
+                                  "[SaveState] The frame interrupted the game's NMI: " + path +
+                                  " is loaded at the next frame\n");
+    EXPECT_EQ(savestate_load_kept(), 1);
+    savestate_service();  // still nested: nothing taken, nothing put back
+    EXPECT_TRUE(take_snapshot() == before);
+    EXPECT_FALSE(fs::exists(later));
+    EXPECT_EQ(g_taken, 0);
+
+    runtime_set_vblank_firing(0);  // the next frame callback, not nested
+    g_frame_count = 0x55;
+    capture([&] { savestate_service(); });
+    runtime_set_vblank_firing(0);
+    // The save was asked first: it holds the machine as it was; then the load.
+    EXPECT_EQ(savestate_save_pending(), 0);
+    EXPECT_EQ(savestate_load_kept(), 0);
+    ASSERT_TRUE(fs::exists(later));
+    EXPECT_EQ(read_bytes(later)[5 + 11], 0x42);  // RAM byte 0 as fill_machine(0x42) left it
+    EXPECT_TRUE(take_snapshot() == loaded);
+    EXPECT_EQ(g_taken, 1);
+    EXPECT_EQ(g_taken_before, 0x55u);
+    EXPECT_EQ(g_taken_name, path);
+    EXPECT_NE(stdout_of_last.find("[SaveState] Loaded from " + path), std::string::npos) << stdout_of_last;
 }
 
 // A machine whose task is running (a lag frame) is no save point: saving it directly is
