@@ -4,22 +4,26 @@
 A task that waits for a frame has its whole continuation on its 6502 stack: the return
 addresses of the JSRs it is inside of. After a load the task goes on from those return
 addresses, so each of them must be a place the runtime can enter: a resume entry of its
-routine (RESUME(body, selector, 0xADDR) beside the routine) or a routine of its own there.
+routine (RESUME(body, 0xADDR) beside the routine, the body entered with the address as its
+selector) or a routine of its own there.
 
 This script finds those places from the code: it lays out every routine with the layout
 check's parser, builds the graph of calls and transfers between them, marks every routine
 that can reach a frame wait (code that yields the task) and lists each call site whose
 callee can: the instruction after it is a resume site.
 
-Usage: resume_sites.py [--root DIR] [--list]
+Usage: resume_sites.py [--root DIR] [--list] [--write] [--ext EXT]
   Exit 0 when every resume site has an entry; 1 with one line per missing one,
-  "file:line: what". --list prints every resume site with its state.
+  "file:line: what". --list prints every resume site with its state; --write adds the
+  missing entries (label, selector case, RESUME line) before checking.
 
-Calls and transfers whose target is known only at run time (a pointer in RAM or a table in
-the ROM) are followed as the ROM tables can lead: to every routine that some table in the
-code's own description may name. The code says which with a comment on the site:
-`// reaches: func_X func_Y ...` names the routines such a site can reach (a site without
-the comment reaches none that waits).
+Calls and jumps whose target is known only at run time (a pointer in RAM or a table in the
+ROM) are followed as the ROM tables can lead. The code says where with a comment on the
+site: `// reaches: func_X func_Y ...` names the routines the site can reach, `// reaches:
+banks N ...` every routine of those 8 KB banks, and `// reaches: nothing that waits` says
+that none of its targets can wait for a frame. Routine names go on in the comment lines
+right below that hold nothing else. A site without the comment is a fault, and so is a
+name that is no routine.
 """
 import argparse
 import os
@@ -43,7 +47,8 @@ def collect(root):
     return glob, faults
 
 
-REACHES_RE = re.compile(r"//.*\breaches:\s*((?:func_\w+\s*)+|banks(?:\s+\d+)+)")
+REACHES_RE = re.compile(r"//.*\breaches:\s*((?:func_\w+\s*)+|banks(?:\s+\d+)+|nothing that waits)")
+REACHES_MORE_RE = re.compile(r"^\s*//\s*((?:func_\w+\s*)+)$")   # names going on below
 # Behaviour code runs under the object engine, which keeps its own bank (8 KB bank 28) at
 # $8000 while it maps each object's behaviour bank at $A000: their calls into the $8000
 # window reach bank 28.
@@ -66,7 +71,7 @@ class Graph:
         self.bank = {}         # node key -> 8 KB bank of its file's names (-1: fixed bank)
         self.by_name = {}      # routine or entry name -> [node keys]
         self.by_addr = {}      # run address -> [node keys] (labels and starts)
-        self.reaches = {}      # (file, line) -> routine names a `// reaches:` comment gives
+        self.reaches = {}      # (file, line) -> the words of its `// reaches:` comment
         for info in glob["files"]:
             banks = [name_bank(n) for _, n, _, _ in info["defs"]] + [name_bank(n) for n in info["entries"]]
             bank = max(set(banks), key=banks.count) if banks else -1
@@ -80,10 +85,16 @@ class Graph:
                         self.by_addr[at].append(key)
         for info in glob["files"]:
             with open(info["path"], encoding="utf-8") as f:
+                named = None
                 for n, text in enumerate(f, 1):
                     m = REACHES_RE.search(text)
+                    more = REACHES_MORE_RE.match(text)
                     if m:
-                        self.reaches[(info["rel"], n)] = m.group(1).split()
+                        named = self.reaches[(info["rel"], n)] = m.group(1).split()
+                    elif more and named and named[0].startswith("func_"):
+                        named += more.group(1).split()
+                    else:
+                        named = None
             for kind, name, addr, line in info["defs"]:
                 if kind == "ROUTINE" and (info["rel"], name) in self.nodes:
                     self.by_name.setdefault(name, []).append((info["rel"], name))
@@ -106,6 +117,8 @@ class Graph:
         """Node keys a call or transfer can reach; None when only known at run time."""
         named = self.reaches.get((info["rel"], line))
         if named is not None:
+            if named[0] == "nothing":
+                return []
             if named[0] == "banks":
                 wanted = {int(b) for b in named[1:]}
                 return [k for k in self.nodes if self.bank[k] in wanted]
@@ -189,6 +202,11 @@ def resume_sites(root):
     g = Graph(glob)
     waits = g.waiting()
     sites, problems = [], []
+    for (rel, line), named in sorted(g.reaches.items()):
+        if named[0] not in ("banks", "nothing"):
+            for n in named:
+                if not g.by_name.get(n):
+                    problems.append((rel, line, f"`// reaches:` {n} names no routine"))
     # Segmented bodies: which body enters each segment.
     segment_body = {}
     for info in glob["files"]:
@@ -230,6 +248,11 @@ def resume_sites(root):
                                  f"${s.ret:04X}"))
                 continue
             sites.append(s)
+        for line, op, target, banks in lay.transfers:
+            if g.targets(info, target, key, banks, line) is None:
+                problems.append((info["rel"], line, f"{lay.name}: {op} to a target known only at run time, "
+                                 "without a `// reaches:` comment naming what it can reach (or `nothing that "
+                                 "waits`)"))
     return sites, problems, glob, g
 
 

@@ -456,7 +456,7 @@ l_C146:
     pha();
     sta_abs(MMC3_IRQ_DISABLE);
     sta_abs(MMC3_IRQ_ENABLE);
-    return jmp_ind(irq_vector);
+    return jmp_ind(irq_vector);  // a raster handler, which leaves by RTI; reaches: nothing that waits
 }
 ENTRY(func_C143, func_C143_body, 0);
 ENTRY(func_C146, func_C143_body, 1);

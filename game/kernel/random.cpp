@@ -20,7 +20,7 @@ ROUTINE(func_C7E5) {
     stx_zp(tmp_0c);
     ldx_zp(tmp_0e);
     ldy_zp(tmp_0f);
-    return jmp_ind(tmp_0c);
+    return jmp_ind(tmp_0c);  // no code of the game uses it; reaches: nothing that waits
 }
 
 // $C7F0: jump to the address A (high) : X (low) with X = tmp_0e and Y = tmp_0f.
@@ -29,7 +29,7 @@ ROUTINE(func_C7F0) {
     stx_zp(tmp_0c);
     ldx_zp(tmp_0e);
     ldy_zp(tmp_0f);
-    return jmp_ind(tmp_0c);
+    return jmp_ind(tmp_0c);  // no code of the game uses it; reaches: nothing that waits
 }
 
 // $C7FB: one step of the generator: the state shifts right by one with bit 25 XOR bit 17

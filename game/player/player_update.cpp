@@ -94,7 +94,13 @@ l_CD8D:
     sta_zp(tmp_00);
     lda_absy(player_state_table_hi);
     sta_zp(tmp_01);
-    return jmp_ind(tmp_00);
+    // The table names the player's state handlers, the scripted sequences and the stage entry;
+    // state $0C's (func_D9D3) waits through the weapon award, the stage entry while its screen
+    // comes in.
+    return jmp_ind(tmp_00);  // reaches: func_CE36 func_D3FD func_D4EB func_D5BA func_D613 func_D6AB
+                             // func_D831 func_D858 func_CDCC func_D991 func_D9BE func_D9D3 func_DC0F
+                             // func_D779 func_D929 func_CF7B func_DDCC func_DF45 func_DD14 func_DFAC
+                             // func_E08E
 }
 ENTRY(func_CD34, func_CD34_body, 0);
 ENTRY(func_CD41, func_CD34_body, 1);

@@ -101,7 +101,7 @@ l_CE50:
     sta_zp(tmp_08);
     lda_absy(support_handler_hi);
     sta_zp(tmp_09);
-    return jmp_ind(tmp_08);
+    return jmp_ind(tmp_08);  // the bounce or the merge; reaches: func_CE61 func_CE66 func_CFDD
 l_CE61:
     // Bounce off the support object, once per support frame 0.
     lda_abs(obj_anim_frame + support);

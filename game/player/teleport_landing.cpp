@@ -89,7 +89,7 @@ l_D5FC:
 l_D5FF:
     cmp_imm(0x04);
 l_D601:
-    if (bne()) return tail(rts_at_D60B);
+    if (bne()) return tail(rts_at_D60B);  // an RTS; reaches: nothing that waits
     return fall_into(0xD603);
 }
 ENTRY(func_D5E6, func_D5E6_body, 0);

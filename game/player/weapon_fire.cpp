@@ -58,7 +58,8 @@ l_D0F9:
     sta_zp(tmp_00);
     lda_absy(fire_routine_hi);
     sta_zp(tmp_01);
-    return jmp_ind(tmp_00);
+    return jmp_ind(tmp_00);  // the fire routines; reaches: func_D103 func_D1A6 func_D1FB func_D212
+                             // func_D24D func_D29F func_D2B4 func_D2D3
 }
 ENTRY(func_D0DA, func_D0DA_body, 0);
 ENTRY(func_D0DC, func_D0DA_body, 1);

@@ -65,7 +65,7 @@ ROUTINE(func_8023_b11) {
     sta_zp(sound_data_ptr + 1);
     pla();
     sta_zp(sound_data_ptr);
-    return jmp_ind(sound_data_ptr);
+    return jmp_ind(sound_data_ptr);  // the driver's handlers lie in its bank; reaches: banks 22
 }
 
 // $803A: A := the sound-data byte at A:Y (high, low), N/Z from it; Y = 0, sound_data_ptr =

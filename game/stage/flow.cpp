@@ -803,6 +803,7 @@ RESUME(func_C8D0_body, 0xC9AB);
 RESUME(func_C8D0_body, 0xC9AE);
 RESUME(func_C8D0_body, 0xCA25);
 RESUME(func_C8D0_body, 0xCAB5);
+RESUME(func_C8D0_body, 0xCABF);
 RESUME(func_C8D0_body, 0xCADA);
 RESUME(func_C8D0_body, 0xCB0D);
 RESUME(func_C8D0_body, 0xCB3D);

@@ -24,7 +24,7 @@ ROUTINE(func_8250_b2) {
     sta_zp(tmp_00);
     lda_absy(state_high_table);
     sta_zp(tmp_01);
-    return jmp_ind(0x0000);
+    return jmp_ind(0x0000);  // the state handlers lie in this bank; reaches: banks 4
 }
 
 // $A292: wave handler: every $12 frames (obj_work_a) one type $A5 child at the object;

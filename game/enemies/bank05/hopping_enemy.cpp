@@ -46,7 +46,7 @@ l_A398:
     lda_absy(state_handler_hi);
     sta_zp(tmp_01);
 l_A3A3:
-    return jmp_ind(tmp_00);
+    return jmp_ind(tmp_00);  // the state handlers lie in this bank; reaches: banks 5
 }
 }  // namespace
 

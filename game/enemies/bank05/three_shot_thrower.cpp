@@ -311,7 +311,7 @@ BODY_AT(func_A01A_b2_body, 0xA022) {
     sta_zp(tmp_00);
     lda_absy(kStateHi);
     sta_zp(tmp_01);
-    return jmp_ind(tmp_00);
+    return jmp_ind(tmp_00);  // the state handlers lie in this bank; reaches: banks 5
 }
 ENTRY(func_A022_b2, func_A01A_b2_body, 2);
 

@@ -33,7 +33,7 @@ ROUTINE(func_801C_b3) {
     sta_zp(tmp_00);
     lda_absy(state_high_table);
     sta_zp(tmp_01);
-    return jmp_ind(0x0000);
+    return jmp_ind(0x0000);  // the state handlers lie in this bank; reaches: banks 6
 }
 
 // $A044: obj_flags := A OR $40 (boss), then the next state; from the dispatch: $E1. X kept.

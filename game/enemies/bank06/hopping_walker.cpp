@@ -29,7 +29,7 @@ ROUTINE(func_8698_b3) {
     sta_zp(tmp_00);
     lda_absy(kStateHi);
     sta_zp(tmp_01);
-    return jmp_ind(0x0000);
+    return jmp_ind(0x0000);  // the state handlers lie in this bank; reaches: banks 6
 }
 
 // $A6D9: walk and hop: Z clear on entry (always so through the state dispatch) waits:

@@ -27,7 +27,7 @@ ROUTINE(func_824E_b3) {
     sta_zp(tmp_00);
     lda_absy(state_high_table);
     sta_zp(tmp_01);
-    return jmp_ind(0x0000);
+    return jmp_ind(0x0000);  // the state handlers lie in this bank; reaches: banks 6
 }
 
 // $A348: step counter: sound $2A on every call; obj_work_b + 1, and from 3 on the leap:

@@ -26,7 +26,7 @@ ROUTINE(func_84B3_b3) {
     sta_zp(tmp_00);
     lda_absy(kStateHi);
     sta_zp(tmp_01);
-    return jmp_ind(0x0000);
+    return jmp_ind(0x0000);  // the state handlers lie in this bank; reaches: banks 6
 }
 
 // $A500: release step: with A = 3 (Z set by the compare) and bit 3 of obj_anim_timer set,

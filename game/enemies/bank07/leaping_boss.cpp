@@ -43,7 +43,7 @@ l_A01C:
     lda_absy(kStateHi);
     sta_zp(tmp_01);
 l_A029:
-    return jmp_ind(tmp_00);
+    return jmp_ind(tmp_00);  // the state handlers lie in this bank; reaches: banks 7
 }
 ENTRY(func_A019_b3, func_A019_b3_body, 0);
 ENTRY(func_A01C_b3, func_A019_b3_body, 1);

@@ -44,7 +44,7 @@ ROUTINE(func_8058_b9) {
     sta_zp(tmp_00);
     lda_absy(entry_a000_state_hi);
     sta_zp(tmp_01);
-    return jmp_ind(tmp_00);
+    return jmp_ind(tmp_00);  // the state handlers lie in this bank; reaches: banks 18
 }
 
 // $A7BA: pushes $AB03 and jumps to the handler of state obj_flags AND $0F from the table

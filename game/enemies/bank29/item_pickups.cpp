@@ -64,7 +64,8 @@ l_BE25:
     sta_zp(tmp_00);
     lda_absy(kHandlerHi);
     sta_zp(tmp_01);
-    return jmp_ind(tmp_00);
+    return jmp_ind(tmp_00);  // the refills wait between units; reaches: func_BE56_b14 func_BE5C_b14
+                             // func_BE62_b14 func_BE66_b14 func_BE9D_b14 func_BEAB_b14
 l_BE3A:
     lda_absx(obj_work_a);
     if (beq()) goto l_BE49;
