@@ -257,7 +257,7 @@ void keybinds_init(const char* program_path) {
     } else {
         std::strcpy(s_ini_path, "keybinds.ini");
     }
-    FILE* f = std::fopen(s_ini_path, "r");
+    FILE* f = safe_file_read(s_ini_path, "[Keybinds]");
     if (!f) {
         if (errno == ENOENT) generate(s_ini_path);
         return;

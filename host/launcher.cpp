@@ -26,7 +26,7 @@ int no_rom() {
 
 // The path from the first line of "rom.cfg"; 0 when there is none.
 int path_from_config(uint32_t expected) {
-    FILE* f = std::fopen("rom.cfg", "r");
+    FILE* f = safe_file_read("rom.cfg", "[Launcher]");
     if (!f) return 0;
     rom_path[0] = 0;
     if (!std::fgets(rom_path, sizeof rom_path, f)) rom_path[0] = 0;
@@ -46,7 +46,7 @@ int path_from_config(uint32_t expected) {
 
 int verify_rom(uint32_t expected) {
     if (expected == 0) return 1;
-    FILE* f = std::fopen(rom_path, "rb");
+    FILE* f = safe_file_read(rom_path, "[Launcher]");
     if (!f) {
         std::fprintf(stderr, "[Launcher] Cannot open '%s'\n", rom_path);
         return 0;

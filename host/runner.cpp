@@ -14,6 +14,7 @@
 #include "runtime/written.h"
 #include "tools/record.h"
 #include "tools/script.h"
+#include "util/safe_file.h"
 
 const char* script_path = nullptr;
 const char* record_path = nullptr;
@@ -151,7 +152,7 @@ int runner_parse_options(int argc, char** argv) {
 }
 
 int runner_load_rom(const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = safe_file_read(path, "[Runner]");
     if (!f) {
         std::fprintf(stderr, "Cannot open %s\n", path);
         return 0;

@@ -96,19 +96,30 @@ void chr_cache_path(const char* png_path, char* out, int out_size) {
 }
 
 int chr_decode_png(const char* path, uint8_t** out_data, int* out_length) {
+    FILE* f = safe_file_read(path, "[ChrCodec]");
+    const int result = chr_decode_png_file(f, path, out_data, out_length);
+    if (f) std::fclose(f);
+    return result;
+}
+
+int chr_decode_png_file(FILE* png, const char* path, uint8_t** out_data, int* out_length) {
     *out_data = nullptr;
     *out_length = 0;
+    if (!png) {
+        std::fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, "can't fopen");
+        return -1;
+    }
     struct stat st;
-    if (stat(path, &st) == 0 && st.st_size > kChrPngMaxFileBytes) {
+    if (fstat(fileno(png), &st) == 0 && st.st_size > kChrPngMaxFileBytes) {
         std::fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, "file too large");
         return -1;
     }
     int w = 0, h = 0, comp = 0;
-    if (stbi_info(path, &w, &h, &comp) && static_cast<long>(w) * h > kChrMaxBytes * 4L) {
+    if (stbi_info_from_file(png, &w, &h, &comp) && static_cast<long>(w) * h > kChrMaxBytes * 4L) {
         std::fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, "more tiles than a pattern memory");
         return -1;
     }
-    uint8_t* rgb = stbi_load(path, &w, &h, &comp, 3);
+    uint8_t* rgb = stbi_load_from_file(png, &w, &h, &comp, 3);
     if (!rgb) {
         std::fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, stbi_failure_reason());
         return -1;
@@ -147,6 +158,13 @@ int chr_decode_png(const char* path, uint8_t** out_data, int* out_length) {
 }
 
 int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
+    FILE* f = safe_file_read(path, "[ChrCodec]");
+    const int result = chr_load_cached_file(f, path, out_data, out_length);
+    if (f) std::fclose(f);
+    return result;
+}
+
+int chr_load_cached_file(FILE* png, const char* path, uint8_t** out_data, int* out_length) {
     *out_data = nullptr;
     *out_length = 0;
     char cache[1024];
@@ -157,7 +175,11 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
     const std::string& cache_dir = cache_at.dir;
     const std::string& cache_leaf = cache_at.leaf;
     const bool beside = cache_dir == safe_file_split(path).dir;
-    const int64_t png_time = chr_file_mtime_ns(path);
+    struct stat st;
+    const int64_t png_time = !png ? chr_file_mtime_ns(path)
+                             : fstat(fileno(png), &st) == 0
+                                 ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                                 : 0;
     int64_t cache_time = 0;
     std::vector<uint8_t> bytes;
     if (beside && read_cache(cache_dir, cache_leaf, bytes, &cache_time) && cache_time > 0 && cache_time >= png_time) {
@@ -172,7 +194,7 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
     }
     uint8_t* chr = nullptr;
     int length = 0;
-    if (chr_decode_png(path, &chr, &length) != 0) return -1;
+    if (chr_decode_png_file(png, path, &chr, &length) != 0) return -1;
     // Written whole beside the PNG and renamed into place: a link at the cache's name is
     // replaced, never written through, and a cut cache never carries the name.
     const bool written = beside && safe_file_write_all(cache_dir.c_str(), cache_leaf.c_str(), chr,

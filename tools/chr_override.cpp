@@ -77,16 +77,36 @@ bool confined_name(const std::string& name) {
     return true;
 }
 
-// Reads a text file of at most kManifestMaxBytes; false when it cannot be read.
-bool read_text(const char* path, std::string& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+// Reads the manifest, at most kManifestMaxBytes of it; false when it cannot be read. It is
+// one of the directory's files: refused when it leads out of the directory or is no plain file
+// with one name (util/safe_file.h).
+bool read_manifest(std::string& out) {
+    FILE* f = nullptr;
+    const int where = safe_file_read_inside(s_dir, s_manifest, &f, nullptr, "[ChrOverride]");
+    if (where == 0)
+        std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", s_manifest);
+    if (where != 1) return false;
     out.assign(static_cast<size_t>(kManifestMaxBytes), '\0');
     size_t n = std::fread(out.data(), 1, out.size(), f);
     bool ok = !std::ferror(f);
     std::fclose(f);
     out.resize(n);
     return ok;
+}
+
+// read_bin_file's reading, from an open stream (null: not opened), which is left open.
+int read_bin(FILE* f, uint8_t** out_data) {
+    *out_data = nullptr;
+    if (!f) return -1;
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(kChrMaxBytes));
+    if (!block) return -1;
+    const size_t n = std::fread(block, 1, kChrMaxBytes, f);
+    if (n == 0) {
+        std::free(block);
+        return -1;
+    }
+    *out_data = block;
+    return static_cast<int>(n);
 }
 
 // ---- the manifest reader ---------------------------------------------------------------
@@ -200,18 +220,22 @@ bool keep_element(Element& e) {
         return false;
     }
     // Where the name leads: a link, or a linked folder, that leaves the directory is refused
-    // (the text of the name was checked above; this checks the files it reaches).
+    // (the text of the name was checked above; this checks the files it reaches), and so is
+    // what is no plain file with one name (refused with its message).
     std::string real;
-    const int where = safe_file_resolve_inside(s_dir, o.path, &real);
+    FILE* file = nullptr;
+    const int where = safe_file_read_inside(s_dir, o.path, &file, &real, "[ChrOverride]");
     if (where == 0) {
         std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", o.file);
         return false;
     }
-    const char* source = where == 1 ? real.c_str() : o.path;  // unresolved: the open fails and says so
+    if (where == -2) return false;
+    const char* source = where == 1 ? real.c_str() : o.path;  // not opened: the reads fail and say so
     const size_t n = std::strlen(o.file);
     const bool png = n >= 4 && (std::strcmp(o.file + n - 4, ".png") == 0 || std::strcmp(o.file + n - 4, ".PNG") == 0);
     if (!png) {
-        o.data_length = read_bin_file(source, &o.data);
+        o.data_length = read_bin(file, &o.data);
+        if (file) std::fclose(file);
         if (o.data_length < 0) {
             std::fprintf(stderr, "[ChrOverride] Cannot open: %s\n", o.path);
             o.data = nullptr;
@@ -220,7 +244,9 @@ bool keep_element(Element& e) {
     } else {
         uint8_t* tiles = nullptr;
         int tiles_length = 0;
-        if (chr_load_cached(source, &tiles, &tiles_length) != 0) return false;
+        const int loaded = chr_load_cached_file(file, source, &tiles, &tiles_length);
+        if (file) std::fclose(file);
+        if (loaded != 0) return false;
         o.data = tiles;
         o.data_length = tiles_length;
         if (o.lead_bytes || o.trail_bytes) {
@@ -228,10 +254,10 @@ bool keep_element(Element& e) {
             const char* dot = std::strrchr(o.path, '.');
             std::snprintf(companion, sizeof companion, "%.*s.bin", static_cast<int>(dot - o.path), o.path);
             uint8_t* raw = nullptr;
-            std::string companion_real;
-            const int raw_length = safe_file_resolve_inside(s_dir, companion, &companion_real) == 1
-                                       ? read_bin_file(companion_real.c_str(), &raw)
-                                       : -1;
+            FILE* companion_file = nullptr;
+            safe_file_read_inside(s_dir, companion, &companion_file, nullptr, "[ChrOverride]");
+            const int raw_length = read_bin(companion_file, &raw);
+            if (companion_file) std::fclose(companion_file);
             if (raw_length < 0) {
                 std::fprintf(stderr, "[ChrOverride] Need companion .bin for non-tile-aligned asset but not found: %s\n",
                              companion);
@@ -385,22 +411,10 @@ void chr_override_set_dump(int on) {
 }
 
 int read_bin_file(const char* path, uint8_t** out_data) {
-    *out_data = nullptr;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return -1;
-    uint8_t* block = static_cast<uint8_t*>(std::malloc(kChrMaxBytes));
-    if (!block) {
-        std::fclose(f);
-        return -1;
-    }
-    const size_t n = std::fread(block, 1, kChrMaxBytes, f);
-    std::fclose(f);
-    if (n == 0) {
-        std::free(block);
-        return -1;
-    }
-    *out_data = block;
-    return static_cast<int>(n);
+    FILE* f = safe_file_read(path, "[ChrOverride]");
+    const int n = read_bin(f, out_data);
+    if (f) std::fclose(f);
+    return n;
 }
 
 int parse_manifest(const char* text) {
@@ -459,7 +473,7 @@ int chr_override_load_manifest(const char* dir) {
     }
     s_manifest_time = chr_file_mtime_ns(s_manifest);
     std::string text;
-    if (!read_text(s_manifest, text)) return -1;
+    if (!read_manifest(text)) return -1;
     const int count = parse_manifest(text.c_str());
     std::printf("[ChrOverride] Loaded %d override(s) from %s\n", count, s_manifest);
     return count;
@@ -477,16 +491,21 @@ int chr_override_compile_dir(const char* dir) {
         if (n < 4 || std::strcmp(e->d_name + n - 4, ".png") != 0) continue;
         char path[1024];
         std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
-        // A link that leads out of the directory is not converted (nor its cache written).
+        // A link that leads out of the directory is not converted (nor its cache written),
+        // nor what is no plain file with one name.
         std::string real;
-        const int where = safe_file_resolve_inside(dir, path, &real);
+        FILE* png = nullptr;
+        const int where = safe_file_read_inside(dir, path, &png, &real, "[ChrOverride]");
         if (where == 0) {
             std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", e->d_name);
             continue;
         }
+        if (where == -2) continue;
         uint8_t* data = nullptr;
         int length = 0;
-        if (chr_load_cached(where == 1 ? real.c_str() : path, &data, &length) == 0) {
+        const int loaded = chr_load_cached_file(png, where == 1 ? real.c_str() : path, &data, &length);
+        if (png) std::fclose(png);
+        if (loaded == 0) {
             std::free(data);
             ++converted;
         }
@@ -506,7 +525,7 @@ void chr_override_reload_if_changed() {
     std::printf("[ChrOverride] Change detected, reloading...\n");
     s_manifest_time = now;
     std::string text;
-    if (!read_text(s_manifest, text)) return;
+    if (!read_manifest(text)) return;
     const int count = parse_manifest(text.c_str());
     std::printf("[ChrOverride] Reloaded %d override(s)\n", count);
 }

@@ -60,6 +60,7 @@ void chr_override_frame_end();
 void chr_override_get_dump_stats(int* assets, int* uploads);
 // Reads a file of at most kChrMaxBytes (more cannot be used) into a new block (std::free):
 // its length, or -1 when it cannot be opened, is empty or the block cannot be allocated.
+// Only a regular file is read (util/safe_file.h).
 int read_bin_file(const char* path, uint8_t** out_data);
 // The dump step for one upload or bank image.
 void record_asset(uint16_t ppu_addr, const uint8_t* data, int length);

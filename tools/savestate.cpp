@@ -139,7 +139,7 @@ int savestate_save(const char* path) {
 }
 
 int savestate_load(const char* path, SaveStateLoaded taken) {
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = safe_file_read(path, "[SaveState]");
     if (!f) {
         std::fprintf(stderr, "[SaveState] Cannot open: %s\n", path);
         return 0;

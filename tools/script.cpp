@@ -10,6 +10,7 @@
 #include "runtime/cpu.h"
 #include "runtime/written.h"
 #include "tools/savestate.h"
+#include "util/safe_file.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ void script_reset() {
 }
 
 int script_load(const char* path) {
-    std::FILE* f = std::fopen(path, "r");
+    std::FILE* f = safe_file_read(path, "[Script]");
     if (!f) {
         std::fprintf(stderr, "[Script] Cannot open: %s\n", path);
         script_reset();

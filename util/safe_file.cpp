@@ -43,6 +43,28 @@ void report(const char* tag, const char* base, const char* name, int err) {
     std::fprintf(stderr, "%s Not writing %s/%s: %s\n", tag ? tag : "[runtime]", base, name, why);
 }
 
+// Opens the folder `to` (a resolved path inside the resolved folder `from`) by going down from
+// `from` one component at a time without following links, so a link swapped in on the way is
+// not followed. The descriptor, or -1 with errno set.
+int walk_down(const std::string& from, const std::string& to) {
+    int fd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t at = from.size();
+    while (fd >= 0 && at < to.size()) {
+        while (at < to.size() && to[at] == '/') ++at;
+        size_t end = to.find('/', at);
+        if (end == std::string::npos) end = to.size();
+        if (end == at) break;
+        const std::string part = to.substr(at, end - at);
+        const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        fd = next;
+        at = end;
+    }
+    return fd;
+}
+
 // Opens the folder that holds `name` inside `base` and sets `leaf` to the name's last
 // component. The folder is reached from the base's resolved path one component at a time
 // without following links, so a link swapped in after the check is not followed either.
@@ -66,22 +88,7 @@ int open_parent(const char* base, const char* name, std::string* leaf) {
             return -1;
         }
     }
-    int fd = open(base_real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    size_t at = base_real.size();
-    while (fd >= 0 && at < dir_real.size()) {
-        while (at < dir_real.size() && dir_real[at] == '/') ++at;
-        size_t end = dir_real.find('/', at);
-        if (end == std::string::npos) end = dir_real.size();
-        if (end == at) break;
-        const std::string part = dir_real.substr(at, end - at);
-        const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int saved = errno;
-        close(fd);
-        errno = saved;
-        fd = next;
-        at = end;
-    }
-    return fd;
+    return walk_down(base_real, dir_real);
 }
 
 // Opens `leaf` in the folder for writing when it is (or is created as) a plain file with one
@@ -121,6 +128,39 @@ int create_temp(int dir, const std::string& leaf, std::string* tmp) {
         if (errno != EEXIST) return -1;
     }
     return -1;
+}
+
+// A descriptor opened for reading (without waiting) as a stream, when it is a regular file
+// (with one name, if `one_name`); otherwise closed, with the refusal reported. Null when not
+// opened.
+FILE* read_stream(int fd, const char* path, const char* tag, bool one_name) {
+    struct stat st;
+    const char* why = nullptr;
+    if (fstat(fd, &st) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode))
+        why = "it is not a plain file";
+    else if (one_name && st.st_nlink != 1)
+        why = "it has more than one name (a hard link)";
+    if (why) {
+        close(fd);
+        std::fprintf(stderr, "%s Not reading %s: %s\n", tag ? tag : "[runtime]", path, why);
+        errno = kNotPlain;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return f;
 }
 
 }  // namespace
@@ -219,4 +259,32 @@ PathParts safe_file_split(const char* path) {
     const char* slash = std::strrchr(path, '/');
     if (!slash) return {".", path};
     return {std::string(path, static_cast<size_t>(slash == path ? 1 : slash - path)), slash + 1};
+}
+
+FILE* safe_file_read(const char* path, const char* tag) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return read_stream(fd, path, tag, false);
+}
+
+int safe_file_read_inside(const char* dir, const char* path, FILE** out, std::string* resolved, const char* tag) {
+    *out = nullptr;
+    std::string real;
+    const int where = safe_file_resolve_inside(dir, path, &real);
+    if (where != 1) return where;
+    std::string dir_real;
+    if (!real_path(dir, &dir_real)) return -1;
+    if (!inside(real, dir_real)) return 0;  // the directory itself moved meanwhile
+    const size_t slash = real.rfind('/');
+    const int folder = walk_down(dir_real, slash == 0 ? "/" : real.substr(0, slash));
+    if (folder < 0) return -1;
+    const int fd = openat(folder, real.c_str() + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int saved = errno;
+    close(folder);
+    errno = saved;
+    if (fd < 0) return -1;
+    *out = read_stream(fd, path, tag, true);
+    if (!*out) return errno == kNotPlain ? -2 : -1;
+    if (resolved) *resolved = std::move(real);
+    return 1;
 }

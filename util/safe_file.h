@@ -53,3 +53,22 @@ int safe_file_write_all(const char* base, const char* name, const void* data, si
 // followed only where they stay inside): 1 with the resolved path when it lies inside, 0 when
 // it leads out of the directory, -1 when it cannot be resolved (a missing file, say).
 int safe_file_resolve_inside(const char* dir, const char* path, std::string* resolved);
+
+// Files the program reads. Only a regular file is read: opening a FIFO waits for a writer,
+// and reading a device or a folder gives no file at all. The file is opened without waiting
+// and examined through the opened descriptor, so nothing can be swapped in between. A refusal
+// prints "<tag> Not reading <path>: <why>" on standard error; a file that cannot be opened
+// (a missing one, say) is silent, with errno set, for the caller to report.
+
+// Opens a file the user names (a ROM, a script, a save state, a settings file) for reading.
+// Links are followed: the user's own files may be links. Null when not opened.
+FILE* safe_file_read(const char* path, const char* tag);
+
+// Opens for reading a file that must lie inside the directory `dir`: links are followed only
+// where they stay inside, and the file is then reached from the directory without following
+// any link (one swapped in after the check is not followed either). A file with more than one
+// name is refused too, since a hard link may be a file from outside. 1 with the open file in
+// `out` (and its resolved path in `resolved`, when given); 0 when the name leads out of the
+// directory (silent, for the caller to report); -1 when it cannot be resolved or opened
+// (silent); -2 when refused with a message.
+int safe_file_read_inside(const char* dir, const char* path, FILE** out, std::string* resolved, const char* tag);

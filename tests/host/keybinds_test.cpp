@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host/keybinds.h"
 #include "tests/host/process_util.h"
+#include "tests/support/capture.h"
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -140,6 +143,45 @@ TEST_F(Keybinds, OverlongLinesAreReadInPieces) {
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(keybinds_get()->p1_keys[1], SDL_SCANCODE_Q);
     EXPECT_EQ(keybinds_get()->p1_keys[0], SDL_SCANCODE_W);
+}
+
+// What stands at keybinds.ini: a FIFO or a folder there is refused at once with a message
+// (nothing is generated in its place, the defaults stay); a link to the user's own file is read.
+TEST_F(Keybinds, OnlyARegularFileOrALinkToOneIsRead) {
+    enum Kind { kFifo, kFolder, kLink };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"fifo", kFifo}, {"folder", kFolder}, {"link to a file", kLink}};
+    const std::filesystem::path ini = dir / "keybinds.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(ini);
+        keybinds_reset();
+        std::optional<FifoAt> fifo;
+        if (c.kind == kFifo) {
+            fifo.emplace(ini);
+            ASSERT_TRUE(fifo->made());
+        } else if (c.kind == kFolder) {
+            std::filesystem::create_directory(ini);
+        } else {
+            write_text(dir / "mine.ini", "[player1]\na = Q\n");
+            std::filesystem::create_symlink("mine.ini", ini);
+        }
+        const Output o = capture([&] { keybinds_init(program().c_str()); });
+        if (c.kind == kLink) {
+            EXPECT_EQ(o.out, "[Keybinds] Loaded " + ini.string() + "\n");
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(keybinds_get()->p1_keys[0], SDL_SCANCODE_Q);
+            EXPECT_EQ(read_text(dir / "mine.ini"), "[player1]\na = Q\n");
+        } else {
+            EXPECT_EQ(o.out, "");
+            EXPECT_EQ(o.err, "[Keybinds] Not reading " + ini.string() + ": it is not a plain file\n");
+            EXPECT_EQ(keybinds_get()->p1_keys[0], SDL_SCANCODE_Z);
+            EXPECT_EQ(std::filesystem::is_fifo(ini), c.kind == kFifo);
+            EXPECT_EQ(std::filesystem::is_directory(ini), c.kind == kFolder);
+        }
+    }
 }
 
 TEST_F(Keybinds, KeyboardStateToControllerByte) {

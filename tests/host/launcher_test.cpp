@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/launcher.h"
 #include "tests/host/process_util.h"
+#include "tests/support/capture.h"
 #include "tests/support/cartridge.h"
+#include "tests/support/fifo.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +127,76 @@ TEST(Launcher, RefusedFilesGiveOneLineAndStatus1) {
         EXPECT_EQ(r.out.find("[Runner] Vectors"), std::string::npos) << c.what;
         EXPECT_EQ(r.out.find("[Smoke]"), std::string::npos) << c.what;
     }
+}
+
+// A FIFO or a folder at rom.cfg or at the ROM's path is refused at once with a message (a
+// FIFO would hold the start waiting for a writer); a rom.cfg that links to the user's own file
+// is read, and its rewrite replaces the link instead of writing through it.
+TEST(Launcher, OnlyRegularFilesAreReadAtRomCfgAndTheRomPath) {
+    ScratchDir dir("kinds");
+    vector_cart().write((dir / "cart.nes").string());
+    enum Kind { kFifo, kFolder };
+    struct Case {
+        const char* what;
+        const char* name;  // where the FIFO or folder stands
+        Kind kind;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string refused = ": it is not a plain file\n";
+    const Case cases[] = {
+        {"rom.cfg fifo", "rom.cfg", kFifo, {}, "[Launcher] Not reading rom.cfg" + refused + kNoRom},
+        {"rom.cfg folder", "rom.cfg", kFolder, {"--smoke", "1"}, "[Launcher] Not reading rom.cfg" + refused + kNoRom},
+        {"rom fifo", "pipe.nes", kFifo, {"pipe.nes", "--smoke", "1"},
+         "[Runner] Not reading pipe.nes" + refused + "Cannot open pipe.nes\n"},
+        {"rom folder", "dir.nes", kFolder, {"dir.nes", "--smoke", "1"},
+         "[Runner] Not reading dir.nes" + refused + "Cannot open dir.nes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<FifoAt> fifo;
+        if (c.kind == kFifo) {
+            fifo.emplace(dir / c.name);
+            ASSERT_TRUE(fifo->made());
+        } else {
+            fs::create_directory(dir / c.name);
+        }
+        RunResult r = run_program(dir.path(), c.args, kHeadless, 30);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        fifo.reset();
+        fs::remove_all(dir / c.name);
+    }
+
+    write_text(dir / "mine.cfg", "cart.nes\r\n");
+    fs::create_symlink("mine.cfg", dir / "rom.cfg");
+    Child c(dir.path(), {}, kHeadless);
+    const std::string out = wait_for_output(c, kVectorLine, 20);
+    EXPECT_NE(out.find("[Launcher] ROM: cart.nes\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(kVectorLine), std::string::npos) << out;
+    const RunResult r = c.finish(0);
+    EXPECT_NE(r.err.find("[Launcher] Not writing ./rom.cfg: it is a link\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "rom.cfg"));
+    EXPECT_EQ(read_text(dir / "mine.cfg"), "cart.nes\r\n");  // not written through the link
+}
+
+// The checksum test reads the ROM too: a FIFO or a folder there is refused without waiting.
+TEST(Launcher, ChecksumTestRefusesWhatIsNotARegularFile) {
+    ScratchDir dir("verify");
+    FifoAt fifo(dir / "pipe.nes");
+    ASSERT_TRUE(fifo.made());
+    fs::create_directory(dir / "dir.nes");
+    for (const char* name : {"pipe.nes", "dir.nes"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (dir / name).string();
+        std::snprintf(rom_path, sizeof rom_path, "%s", path.c_str());
+        const Output o = capture([] { EXPECT_EQ(verify_rom(0x12345678), 0); });
+        EXPECT_EQ(o.err, "[Launcher] Not reading " + path + ": it is not a plain file\n[Launcher] Cannot open '" +
+                             path + "'\n");
+    }
+    rom_path[0] = 0;
 }
 
 TEST(Launcher, SupportedMappersAreAccepted) {

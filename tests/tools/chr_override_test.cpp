@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "nes/ppu.h"
 #include "runtime/bus.h"
 #include "runtime/cpu.h"
+#include "tests/support/capture.h"
+#include "tests/support/fifo.h"
 #include "tests/support/files.h"
 #include "tests/support/harness.h"
 #include "tools/chr_codec.h"
@@ -443,6 +446,98 @@ TEST_F(ChrOverrideTest, LinksLeadingOutOfTheOverrideDirectoryAreNotRead) {
     // Converting the directory skips a PNG that resolves outside it.
     EXPECT_EQ(chr_override_compile_dir(ov().c_str()), 1);  // u.png only
     EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "p.chr.bin"));
+}
+
+// The directory's files are plain files of its own: a FIFO or a folder at a name is refused at
+// once (a FIFO would hold the game waiting), and so is a file with a second name, since a hard
+// link may be a file from outside; a manifest is refused like any other file when its link
+// leads out, and read when its link stays inside.
+TEST_F(ChrOverrideTest, OnlyPlainFilesWithOneNameAreReadFromTheDirectory) {
+    const std::vector<uint8_t> secret = noise(32, 21);
+    const std::vector<uint8_t> mine = noise(32, 22);
+    fs::create_directories(dir_ / "elsewhere");
+    write_bytes(dir_ / "elsewhere" / "s.bin", secret);
+    ASSERT_EQ(chr_write_png((dir_ / "elsewhere" / "s.png").c_str(), secret.data(), 32), 0);
+    write_bytes(dir_ / "ov" / "mine.bin", mine);
+    const std::string override_text = "{\"overrides\":[{\"file\":\"mine.bin\"}]}";
+    write_text(dir_ / "elsewhere" / "manifest.json", override_text);
+    const std::string manifest = ov() + "/manifest.json";
+    const std::string not_plain = ": it is not a plain file\n";
+    const std::string two_names = ": it has more than one name (a hard link)\n";
+
+    // The manifest.
+    enum Kind { kFifo, kFolder, kLinkOut, kLinkIn, kHardLink };
+    const struct {
+        const char* what;
+        Kind kind;
+        int loaded;
+        std::string err;
+    } manifests[] = {
+        {"fifo", kFifo, -1, "[ChrOverride] Not reading " + manifest + not_plain},
+        {"folder", kFolder, -1, "[ChrOverride] Not reading " + manifest + not_plain},
+        {"link out", kLinkOut, -1, "[ChrOverride] Refusing a file outside the override directory: " + manifest + "\n"},
+        {"hard link from outside", kHardLink, -1, "[ChrOverride] Not reading " + manifest + two_names},
+        {"link inside", kLinkIn, 1, ""},
+    };
+    for (const auto& c : manifests) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(manifest);
+        chr_override_shutdown();
+        std::optional<FifoAt> fifo;
+        switch (c.kind) {
+        case kFifo:
+            fifo.emplace(manifest);
+            ASSERT_TRUE(fifo->made());
+            break;
+        case kFolder: fs::create_directory(manifest); break;
+        case kLinkOut: fs::create_symlink("../elsewhere/manifest.json", manifest); break;
+        case kHardLink: fs::create_hard_link(dir_ / "elsewhere" / "manifest.json", manifest); break;
+        case kLinkIn:
+            write_text(dir_ / "ov" / "real.json", override_text);
+            fs::create_symlink("real.json", manifest);
+            break;
+        }
+        const Output o = capture([&] { EXPECT_EQ(chr_override_load_manifest(ov().c_str()), c.loaded); });
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(chr_override_count(), c.loaded < 0 ? 0 : c.loaded);
+    }
+
+    // The files a manifest names, and the PNGs the directory's conversion reads.
+    fs::remove_all(manifest);
+    write_text(manifest, "{}");
+    ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
+    FifoAt fifo_bin(dir_ / "ov" / "f.bin");
+    FifoAt fifo_png(dir_ / "ov" / "f.png");
+    ASSERT_TRUE(fifo_bin.made() && fifo_png.made());
+    fs::create_directory(dir_ / "ov" / "d.bin");
+    fs::create_hard_link(dir_ / "elsewhere" / "s.bin", dir_ / "ov" / "h.bin");
+    fs::create_hard_link(dir_ / "elsewhere" / "s.png", dir_ / "ov" / "h.png");
+    const struct {
+        const char* name;
+        std::string why;
+    } files[] = {{"f.bin", not_plain}, {"f.png", not_plain}, {"d.bin", not_plain},
+                 {"h.bin", two_names}, {"h.png", two_names}};
+    for (const auto& c : files) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("{\"overrides\":[{\"file\":\"") + c.name + "\"}]}";
+        const Output o = capture([&] { EXPECT_EQ(parse_manifest(text.c_str()), 0); });
+        EXPECT_EQ(o.err, "[ChrOverride] Not reading " + ov() + "/" + c.name + c.why);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "ov" / "h.chr.bin"));  // nothing cached from the hard link
+
+    // A companion .bin that is no plain file counts as missing: the PNG's tiles are used alone.
+    ASSERT_EQ(chr_write_png((dir_ / "ov" / "u.png").c_str(), mine.data(), 32), 0);
+    fs::create_hard_link(dir_ / "elsewhere" / "s.bin", dir_ / "ov" / "u.bin");
+    Output o = capture([&] {
+        ASSERT_EQ(parse_manifest("{\"overrides\":[{\"lead_bytes\":8,\"trail_bytes\":4,\"file\":\"u.png\"}]}"), 1);
+    });
+    EXPECT_NE(o.err.find("[ChrOverride] Not reading " + ov() + "/u.bin" + two_names), std::string::npos) << o.err;
+    EXPECT_EQ(std::vector<uint8_t>(chr_override_at(0)->data, chr_override_at(0)->data + 32), mine);
+
+    o = capture([&] { EXPECT_EQ(chr_override_compile_dir(ov().c_str()), 1); });  // u.png only
+    EXPECT_NE(o.err.find("[ChrOverride] Not reading " + ov() + "/f.png" + not_plain), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("[ChrOverride] Not reading " + ov() + "/h.png" + two_names), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "ov" / "h.chr.bin"));
 }
 
 // The dump's files have fixed names in "tiles": links planted there are not written through.

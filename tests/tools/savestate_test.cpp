@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "runtime/bus.h"
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
+#include "tests/support/fifo.h"
 #include "tests/support/files.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_dir.h"
@@ -309,6 +311,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"TaskRunning", [](std::vector<uint8_t>& f) { f[5 + 11 + channel_table + task_state] = 2; },
                     "[SaveState] Cannot continue %s: a task was running when it was saved\n"}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+// What stands at the name given to load (F7's quick save, --loadstate, a script's LOAD_STATE):
+// a FIFO or a folder is refused at once with a message and the machine is left alone; a link
+// to a saved state is the user's own and is loaded.
+TEST(SaveState, LoadRefusesWhatIsNotARegularFileAndFollowsALink) {
+    Machine m(marked_cart(true));
+    TempDir dir;
+    const std::string saved_path = dir.file("real.sav");
+    fill_machine(0x15);
+    const Snapshot saved = take_snapshot();
+    capture([&] { ASSERT_EQ(savestate_save(saved_path.c_str()), 1); });
+    enum Kind { kFifo, kFolder, kLink };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"fifo", kFifo}, {"folder", kFolder}, {"link to a saved state", kLink}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(c.what);
+        std::optional<FifoAt> fifo;
+        if (c.kind == kFifo) {
+            fifo.emplace(path);
+            ASSERT_TRUE(fifo->made());
+        } else if (c.kind == kFolder) {
+            fs::create_directory(path);
+        } else {
+            fs::create_symlink(saved_path, path);
+        }
+        fill_machine(0x26);
+        const Snapshot before = take_snapshot();
+        const std::string err = capture([&] { EXPECT_EQ(savestate_load(path.c_str()), c.kind == kLink ? 1 : 0); });
+        if (c.kind == kLink) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(take_snapshot(), saved);
+        } else {
+            EXPECT_EQ(err, "[SaveState] Not reading " + path + ": it is not a plain file\n[SaveState] Cannot open: " +
+                               path + "\n");
+            EXPECT_EQ(stdout_of_last, "");
+            EXPECT_EQ(take_snapshot(), before);
+        }
+    }
+}
 
 // Names of the entries of a directory, sorted (temporary files left behind show up here).
 std::vector<std::string> entries_of(const fs::path& dir) {

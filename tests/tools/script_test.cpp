@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <memory>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/cpu.h"
 #include "runtime/written.h"
 #include "tests/support/capture.h"
+#include "tests/support/fifo.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_dir.h"
 #include "tools/frame_history.h"
@@ -205,6 +207,41 @@ TEST_F(ScriptTest, WithoutAScriptNothingHappens) {
     o = capture([&] { EXPECT_EQ(script_load(missing.c_str()), 0); });
     EXPECT_EQ(o.err, "[Script] Cannot open: " + missing + "\n");
     EXPECT_EQ(script_get_buttons(), -1);
+}
+
+// What stands at the script's name (--script): a FIFO or a folder is refused at once with a
+// message; a link to the user's script is read.
+TEST_F(ScriptTest, OnlyARegularFileOrALinkToOneIsLoaded) {
+    std::ofstream(dir.file("mine.script")) << "EXIT 3\n";
+    enum Kind { kFifo, kFolder, kLink };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"fifo", kFifo}, {"folder", kFolder}, {"link to a script", kLink}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(c.what);
+        std::optional<FifoAt> fifo;
+        if (c.kind == kFifo) {
+            fifo.emplace(path);
+            ASSERT_TRUE(fifo->made());
+        } else if (c.kind == kFolder) {
+            fs::create_directory(path);
+        } else {
+            fs::create_symlink(dir.file("mine.script"), path);
+        }
+        const Output o = capture([&] { EXPECT_EQ(script_load(path.c_str()), c.kind == kLink ? 1 : 0); });
+        if (c.kind == kLink) {
+            EXPECT_EQ(o.err, "");
+            capture([] { EXPECT_EQ(frame_of_exit(1, 3), 1); });
+            EXPECT_EQ(script_check_exit(), 3);
+        } else {
+            EXPECT_EQ(o.err, "[Script] Not reading " + path + ": it is not a plain file\n[Script] Cannot open: " + path +
+                                 "\n");
+            EXPECT_EQ(script_get_buttons(), -1);
+        }
+        script_reset();
+    }
 }
 
 TEST_F(ScriptTest, HoldWaitReleaseGivesTheGameFourFramesOfA) {

@@ -1,10 +1,13 @@
 // Files at fixed or client-chosen names: never written through a link at the name, never
-// outside the base directory through a linked folder; reads only where links stay inside.
+// outside the base directory through a linked folder; reads only where links stay inside,
+// and only of regular files.
 #include "util/safe_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +136,83 @@ TEST_F(SafeFileTest, ResolveInsideFollowsOnlyLinksThatStayInside) {
     EXPECT_EQ(safe_file_resolve_inside(b().c_str(), b().c_str(), &real), 0);  // the directory itself
     EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "dangling.txt").c_str(), &real), -1);
     EXPECT_EQ(safe_file_resolve_inside(b().c_str(), (base / "gone.bin").c_str(), &real), -1);
+}
+
+// The user's own files: links are followed, but a FIFO (which would wait for a writer), a
+// folder or a device is refused at once with a message; a missing file is left to the caller.
+TEST_F(SafeFileTest, ReadOpensOnlyRegularFiles) {
+    struct Case {
+        std::string path;
+        const char* text;  // what is read; null when refused or not opened
+        bool reported;     // refused with the message
+    };
+    const Case cases[] = {
+        {b() + "/plain.txt", "old\n", false},     {b() + "/link.txt", "precious\n", false},
+        {b() + "/hard.txt", "precious\n", false}, {b() + "/alias/../plain.txt", "old\n", false},
+        {b() + "/fifo", nullptr, true},          {b() + "/inner", nullptr, true},
+        {"/dev/null", nullptr, true},            {b() + "/dangling.txt", nullptr, false},
+        {b() + "/gone.txt", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FILE* f = nullptr;
+        int err = 0;
+        const Output o = capture([&] {
+            f = safe_file_read(c.path.c_str(), "[T]");
+            err = errno;
+        });
+        EXPECT_EQ(f != nullptr, c.text != nullptr);
+        if (f) {
+            char buf[64] = {};
+            EXPECT_EQ(std::fread(buf, 1, sizeof buf - 1, f), std::strlen(c.text));
+            EXPECT_STREQ(buf, c.text);
+            std::fclose(f);
+        }
+        EXPECT_EQ(o.err, c.reported ? "[T] Not reading " + c.path + ": it is not a plain file\n" : "");
+        if (!f && !c.reported) {
+            EXPECT_EQ(err, ENOENT);
+        }
+    }
+}
+
+// Files of a directory: read only where they lie inside, and only when they are plain files
+// with one name (a hard link may be a file from outside).
+TEST_F(SafeFileTest, ReadInsideOpensOnlyPlainFilesWithOneNameInTheDirectory) {
+    write_text(base / "inner" / "a.bin", "a");
+    fs::create_symlink("inner/a.bin", base / "to_a.bin");
+    struct Case {
+        const char* name;
+        int where;
+        const char* why;  // the refusal's reason for -2
+    };
+    const Case cases[] = {
+        {"plain.txt", 1, ""},
+        {"to_a.bin", 1, ""},
+        {"alias/a.bin", 1, ""},
+        {"link.txt", 0, ""},
+        {"away/victim.txt", 0, ""},
+        {"hard.txt", -2, "it has more than one name (a hard link)"},
+        {"fifo", -2, "it is not a plain file"},
+        {"inner", -2, "it is not a plain file"},
+        {"dangling.txt", -1, ""},
+        {"gone.bin", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = b() + "/" + c.name;
+        FILE* f = reinterpret_cast<FILE*>(1);
+        std::string real;
+        const Output o = capture([&] { EXPECT_EQ(safe_file_read_inside(b().c_str(), path.c_str(), &f, &real, "[T]"), c.where); });
+        EXPECT_EQ(o.err, c.where == -2 ? "[T] Not reading " + path + ": " + c.why + "\n" : "");
+        EXPECT_EQ(f != nullptr, c.where == 1);
+        if (f) {
+            EXPECT_EQ(real, fs::canonical(path).string());
+            char buf[16] = {};
+            EXPECT_GT(std::fread(buf, 1, sizeof buf - 1, f), 0u);
+            EXPECT_EQ(buf, read_text(path));
+            std::fclose(f);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// A FIFO at a name the program reads, for tests of readers that must refuse one. Opening a
+// FIFO to read waits for a writer: should the code under test do that, a watchdog opens the
+// writing end every few seconds and closes it again, so that the stuck reader sees an empty
+// file and the test fails on what it checks instead of hanging.
+#pragma once
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+class FifoAt {
+public:
+    explicit FifoAt(std::filesystem::path path) : path_(std::move(path)) {
+        made_ = mkfifo(path_.c_str(), 0600) == 0;
+        watch_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (!cv_.wait_for(lock, std::chrono::seconds(3), [this] { return stop_; })) {
+                const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) close(fd);  // there was a reader waiting: it now reads nothing
+            }
+        });
+    }
+    ~FifoAt() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        watch_.join();
+    }
+    FifoAt(const FifoAt&) = delete;
+    FifoAt& operator=(const FifoAt&) = delete;
+    bool made() const { return made_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool made_ = false;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool stop_ = false;
+    std::thread watch_;
+};
