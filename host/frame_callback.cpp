@@ -3,6 +3,7 @@
 // with the NMI enabled, and everything the host does per frame happens here.
 #include "host/frame_callback.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -321,7 +322,7 @@ void nes_vblank_callback() {
     if (debug_mode && oam_texture && g_frame_count % 6 == 0) draw_oam_window();
 
     char shot[256];
-    if (script_wants_screenshot(shot, sizeof shot) == 1) frame_script_screenshot(shot);
+    while (script_wants_screenshot(shot, sizeof shot) == 1) frame_script_screenshot(shot);
     const int status = script_check_exit();
     if (status >= 0) std::exit(status);
 
@@ -336,7 +337,11 @@ void nes_vblank_callback() {
 void smoke_write_results() {
     FILE* out = stdout;
     FILE* file = smoke_output_path ? std::fopen(smoke_output_path, "w") : nullptr;
-    if (file) out = file;
+    if (file)
+        out = file;
+    else if (smoke_output_path)
+        std::fprintf(stderr, "[Smoke] Cannot write %s: %s; the report goes to standard output\n", smoke_output_path,
+                     std::strerror(errno));
     std::fprintf(out, "{\n");
     std::fprintf(out, "  \"frames_run\": %llu,\n", static_cast<unsigned long long>(smoke_frames_run));
     std::fprintf(out, "  \"dispatch_miss_count\": %u,\n", g_miss_count_any);

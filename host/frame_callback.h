@@ -15,7 +15,8 @@ void nes_vblank_callback();
 // The NMI step of the callback: the game's NMI taken as the console's CPU would take it.
 void frame_run_nmi();
 
-// Writes the smoke report to the --smoke-output file, or standard output.
+// Writes the smoke report to the --smoke-output file, or standard output (with a line on
+// standard error when that file cannot be written).
 void smoke_write_results();
 // Prints "[LOG] name = value" when the value differs from the one last printed for it.
 void log_on_change(const char* name, int32_t value);

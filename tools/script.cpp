@@ -24,7 +24,16 @@ int64_t s_wait = 0;              // frames left of the current WAIT
 bool s_wait_ram_started = false;
 uint64_t s_wait_ram_start = 0;   // frame the current WAIT_RAM8 began
 int s_exit = -1;
-char s_pending_shot[128] = "";
+// Screenshots asked for and not yet taken by the frame: the SCREENSHOT command and, for a
+// default name, its number. Each command runs at most once per load, so the queue never
+// holds more than the table's commands.
+struct PendingShot {
+    int command;
+    int number;
+};
+PendingShot s_shots[kScriptMaxCommands];
+int s_shots_queued = 0;
+int s_shots_taken = 0;
 int s_shot_counter = 0;
 char s_shot_prefix[32] = "";
 int s_trigger_override = 0;
@@ -67,9 +76,22 @@ const char* skip_words(const char* s, int n) {
     return s;
 }
 
+// Length of the blank-separated word at `s`.
+size_t word_length(const char* s) {
+    size_t n = 0;
+    while (s[n] && !std::isspace(static_cast<unsigned char>(s[n]))) ++n;
+    return n;
+}
+
+// Where a line came from, for the warnings that name it.
+struct LineSource {
+    const char* path;
+    int number;
+};
+
 // Parses one line (comment already cut, trimmed, not empty). 1 when a command was stored.
 // Quiet: nothing is printed (a line only looked at to see whether it is a command).
-bool parse_line(const char* line, ScriptCommand& c, bool quiet = false) {
+bool parse_line(const char* line, const LineSource& from, ScriptCommand& c, bool quiet = false) {
     char word[64] = "", a1[128] = "", a2[128] = "";
     int fields = std::sscanf(line, "%63s %127s %127s", word, a1, a2);
     to_upper(word);
@@ -90,6 +112,22 @@ bool parse_line(const char* line, ScriptCommand& c, bool quiet = false) {
         return true;
     };
 
+    // A file name must fit the command's field whole: a cut name would save, load or write
+    // another file than the one asked for.
+    auto name = [&](uint32_t type) {
+        if (word_length(skip_words(line, 1)) >= sizeof c.text) {
+            if (!quiet)
+                std::fprintf(stderr,
+                             "[Script] Line %d of %s: the name given to %s is longer than %zu characters: "
+                             "the command is ignored\n",
+                             from.number, from.path, word, sizeof c.text - 1);
+            return false;
+        }
+        c.type = type;
+        if (fields >= 2) copy_text(c.text, a1);
+        return true;
+    };
+
     bool ok = false;
     if (std::strcmp(word, "WAIT") == 0 && fields >= 2) {
         c.type = kScriptWait;
@@ -104,9 +142,7 @@ bool parse_line(const char* line, ScriptCommand& c, bool quiet = false) {
         c.type = std::strcmp(a1, "ON") == 0 ? kScriptTurboOn : kScriptTurboOff;
         ok = true;
     } else if (std::strcmp(word, "SCREENSHOT") == 0) {
-        c.type = kScriptScreenshot;
-        if (fields >= 2) copy_text(c.text, a1);
-        ok = true;
+        return name(kScriptScreenshot);
     } else if (std::strcmp(word, "LOG") == 0) {
         c.type = kScriptLog;
         const char* rest = line;
@@ -130,13 +166,9 @@ bool parse_line(const char* line, ScriptCommand& c, bool quiet = false) {
     } else if (std::strcmp(word, "DUMP_RAM") == 0 && fields >= 3) {
         ok = addr_value(kScriptDumpRam, 0x7FF);
     } else if (std::strcmp(word, "SAVE_STATE") == 0 && fields >= 2) {
-        c.type = kScriptSaveState;
-        copy_text(c.text, a1);
-        ok = true;
+        return name(kScriptSaveState);
     } else if (std::strcmp(word, "LOAD_STATE") == 0 && fields >= 2) {
-        c.type = kScriptLoadState;
-        copy_text(c.text, a1);
-        ok = true;
+        return name(kScriptLoadState);
     } else if (std::strcmp(word, "TRIGGER") == 0) {
         c.type = kScriptTrigger;
         c.first = fields >= 3 ? static_cast<uint32_t>(parse_dec(a1)) : 128;
@@ -157,7 +189,8 @@ void clear_run_state() {
     s_wait_ram_started = false;
     s_wait_ram_start = 0;
     s_exit = -1;
-    s_pending_shot[0] = '\0';
+    s_shots_queued = 0;
+    s_shots_taken = 0;
     s_shot_counter = 0;
     s_trigger_override = 0;
 }
@@ -171,6 +204,41 @@ int exit_status_of(uint32_t stored) {
     if (n >= 0) return n > 255 ? 255 : n;
     int low = n & 0xFF;
     return low != 0 ? low : 255;
+}
+
+// The file name of a pending screenshot, as the script names it.
+void shot_name(const PendingShot& shot, char (&out)[128]) {
+    const ScriptCommand& c = s_cmds[shot.command];
+    if (c.text[0])
+        copy_text(out, c.text);
+    else
+        std::snprintf(out, sizeof out, "%snes_script_%03d.png", s_shot_prefix, shot.number);
+}
+
+// One line of a script file, read by its real length: the first 255 characters are kept,
+// the rest is only looked at. False at the end of the file.
+struct ScriptLine {
+    char text[256];
+    bool nul;      // a NUL byte anywhere in the line
+    bool dropped;  // characters other than blanks beyond the first 255
+};
+
+bool read_line(std::FILE* f, ScriptLine& l) {
+    size_t len = 0;
+    l.nul = false;
+    l.dropped = false;
+    bool any = false;
+    for (int ch; (ch = std::getc(f)) != EOF;) {
+        any = true;
+        if (ch == '\n') break;
+        if (ch == '\0') l.nul = true;
+        if (len < sizeof l.text - 1)
+            l.text[len++] = static_cast<char>(ch);
+        else if (!std::isspace(ch))
+            l.dropped = true;
+    }
+    l.text[len] = '\0';
+    return any;
 }
 
 void dump_ram(const uint8_t* ram, uint32_t addr, uint8_t len_byte) {
@@ -202,18 +270,17 @@ int script_load(const char* path) {
     }
     s_count = 0;
     bool too_many = false;
-    char line[256];
-    for (int number = 1; std::fgets(line, sizeof line, f); ++number) {
-        // A line longer than the buffer: the rest of it is read and dropped here, so that
-        // it is never taken for a line of its own.
-        if (!std::strchr(line, '\n')) {
-            bool dropped = false;
-            for (int ch; (ch = std::fgetc(f)) != EOF && ch != '\n';)
-                if (!std::isspace(ch)) dropped = true;
-            if (dropped)
-                std::fprintf(stderr, "[Script] Line %d of %s is longer than 255 characters: the rest of it is ignored\n",
-                             number, path);
+    ScriptLine l;
+    for (int number = 1; read_line(f, l); ++number) {
+        // A NUL byte would end the line's text early: the line is not taken at all.
+        if (l.nul) {
+            std::fprintf(stderr, "[Script] Line %d of %s contains a NUL byte: the line is ignored\n", number, path);
+            continue;
         }
+        if (l.dropped)
+            std::fprintf(stderr, "[Script] Line %d of %s is longer than 255 characters: the rest of it is ignored\n",
+                         number, path);
+        char* line = l.text;
         if (char* hash = std::strchr(line, '#')) *hash = '\0';
         size_t len = std::strlen(line);
         while (len > 0 && std::isspace(static_cast<unsigned char>(line[len - 1]))) line[--len] = '\0';
@@ -221,13 +288,13 @@ int script_load(const char* path) {
         while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
         if (!*p) continue;
         if (s_count < kScriptMaxCommands) {
-            if (parse_line(p, s_cmds[s_count])) ++s_count;
+            if (parse_line(p, {path, number}, s_cmds[s_count])) ++s_count;
             continue;
         }
         // One command more than the table holds: the script would end before its last
         // commands, so it is not run at all.
         ScriptCommand extra;
-        if (parse_line(p, extra, true)) {
+        if (parse_line(p, {path, number}, extra, true)) {
             too_many = true;
             break;
         }
@@ -277,14 +344,14 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             g_turbo = 0;
             std::printf("[Script] TURBO OFF\n");
             break;
-        case kScriptScreenshot:
-            if (c.text[0])
-                copy_text(s_pending_shot, c.text);
-            else
-                std::snprintf(s_pending_shot, sizeof s_pending_shot, "%snes_script_%03d.png",
-                              s_shot_prefix, s_shot_counter++);
-            std::printf("[Script] SCREENSHOT -> %s\n", s_pending_shot);
+        case kScriptScreenshot: {
+            PendingShot& shot = s_shots[s_shots_queued++];
+            shot = {s_index, c.text[0] ? 0 : s_shot_counter++};
+            char name[128];
+            shot_name(shot, name);
+            std::printf("[Script] SCREENSHOT -> %s\n", name);
             break;
+        }
         case kScriptLog:
             std::printf("[Script] %s\n", c.text);
             break;
@@ -367,14 +434,15 @@ int script_get_buttons() { return s_active ? s_held : -1; }
 int script_check_exit() { return s_exit; }
 
 int script_wants_screenshot(char* buf, size_t size) {
-    if (!s_pending_shot[0] || !buf || size == 0) return 0;
-    const char* name = s_pending_shot;
+    if (s_shots_taken == s_shots_queued || !buf || size == 0) return 0;
+    char name[128];
+    shot_name(s_shots[s_shots_taken++], name);
+    if (s_shots_taken == s_shots_queued) s_shots_taken = s_shots_queued = 0;
     bool absolute = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
     if (absolute)
         std::snprintf(buf, size, "%s", name);
     else
         std::snprintf(buf, size, "C:/temp/%s", name);
-    s_pending_shot[0] = '\0';
     return 1;
 }
 

@@ -41,6 +41,8 @@ constexpr uint64_t kScriptWaitRamTimeout = 1800;
 int script_load(const char* path);
 void script_tick(uint64_t frame, uint8_t* ram);    // runs the commands due at this frame
 int script_get_buttons();                          // held buttons, or -1 without a script
+// Takes the next screenshot asked for and not yet taken, in the script's order: its path
+// (a relative name placed under C:/temp/) into buf, and 1; 0 when none is left.
 int script_wants_screenshot(char* buf, size_t size);
 int script_check_exit();                           // exit status, or -1
 int script_has_trigger_override();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -133,6 +134,32 @@ TEST_F(FrameCallback, SmokeReportTextExactly) {
     g_miss_unique_count = unique;
     g_miss_unique_addrs[0] = a0;
     g_miss_unique_addrs[1] = a1;
+}
+
+// A report file that cannot be written: the report still goes to standard output, and
+// standard error names the file and the reason.
+TEST_F(FrameCallback, SmokeReportThatCannotBeWrittenIsSaidSo) {
+    ScratchDir dir("unwritable");
+    struct Case {
+        std::string path;
+        int error;
+    };
+    const Case cases[] = {{(dir / "missing" / "r.json").string(), ENOENT}, {dir.path().string(), EISDIR}};
+    smoke_frames_run = 12;
+    smoke_hash_count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        smoke_output_path = c.path.c_str();
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        smoke_write_results();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err, "[Smoke] Cannot write " + c.path + ": " + std::strerror(c.error) +
+                           "; the report goes to standard output\n");
+        EXPECT_EQ(out.rfind("{\n  \"frames_run\": 12,\n", 0), 0u) << out;
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 TEST_F(FrameCallback, SmokeRunHashesRenderedFramesAndExitsAfterTheLast) {
@@ -415,6 +442,24 @@ TEST_F(FrameCallback, ScriptButtonsReplaceTheLiveInput) {
     nes_vblank_callback();
     EXPECT_EQ(g_controller1_buttons, 0x82);
     EXPECT_EQ(g_controller2_buttons, 0);
+}
+
+// Screenshots asked for in one frame are all written, each of the same picture.
+TEST_F(FrameCallback, EveryScreenshotOfAFrameIsWritten) {
+    ScratchDir dir("twoshots");
+    const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
+    write_text(dir / "s.txt", "SCREENSHOT " + a + "\nSCREENSHOT " + b + "\nWAIT 100\n");
+    ASSERT_EQ(script_load((dir / "s.txt").c_str()), 1);
+    backdrop_only_machine();
+    ::testing::internal::CaptureStdout();
+    nes_vblank_callback();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Script] SCREENSHOT -> " + a + "\n[Script] SCREENSHOT -> " + b + "\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[Shot] " + a + "\n[Shot] " + b + "\n"), std::string::npos) << out;
+    ASSERT_TRUE(fs::exists(a));
+    ASSERT_TRUE(fs::exists(b));
+    EXPECT_EQ(read_text(a), read_text(b));
 }
 
 TEST_F(FrameCallback, ScriptExitEndsTheProgramWithItsStatus) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -183,6 +184,67 @@ TEST_F(ScriptTest, TheRestOfAnOverlongLineIsDroppedWithAWarning) {
     capture([&] { exit_frame = frame_of_exit(0, 10); });
     EXPECT_EQ(exit_frame, 1);
     EXPECT_EQ(script_check_exit(), 0);
+}
+
+// A NUL byte does not end a line: the line holding it is refused with a warning of its own,
+// and the line after it is read and run as written.
+TEST_F(ScriptTest, ALineWithANulByteIsRefusedAndTheNextLineRuns) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        int line;     // the line reported
+        int status;   // the exit status the script ends with
+    };
+    const std::string log = "LOG " + std::string(251, 'y');  // 255 characters
+    const Case cases[] = {
+        {"TURBO ON\nWAIT 5\nLOG a\0b\nEXIT 3\nEXIT 5\n"s, 3, 3},
+        {"\0\nEXIT 4\n"s, 1, 4},
+        {"EXIT\0 9\nEXIT 6\n"s, 1, 6},
+        {"WAIT 2 # a\0b\nEXIT 7\n"s, 1, 7},             // in a comment
+        {log + "zz\0\nEXIT 8\n"s, 1, 8},                 // beyond the 255 characters kept
+        {"EXIT 2\nLOG \0"s, 2, 2},                       // the last line, with no newline
+    };
+    const std::string file = dir.file("test.script");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Output o = load_script(dir, c.text);
+        EXPECT_EQ(o.err, "[Script] Line " + std::to_string(c.line) + " of " + file +
+                             " contains a NUL byte: the line is ignored\n");
+        capture([] { frame_of_exit(0, 10); });
+        EXPECT_EQ(script_check_exit(), c.status);
+    }
+    load_script(dir, "TURBO ON\nWAIT 5\nLOG a\0b\nEXIT 3\nEXIT 5\n"s);
+    ASSERT_EQ(script_command_count(), 4);
+    EXPECT_EQ(script_command_at(2)->type, kScriptExit);
+    EXPECT_EQ(script_command_at(2)->first, 3u);
+}
+
+// A file name that does not fit the command's 127-character field is refused when the script
+// is loaded, never stored cut; a name that fits exactly is kept whole.
+TEST_F(ScriptTest, ANameLongerThanTheFieldIsRefusedAtLoad) {
+    const std::string fits(127, 'n'), too_long(128, 'n');
+    struct Case {
+        const char* command;
+        uint32_t type;
+    };
+    const Case cases[] = {{"SAVE_STATE", kScriptSaveState},
+                          {"load_state", kScriptLoadState},
+                          {"SCREENSHOT", kScriptScreenshot}};
+    const std::string file = dir.file("test.script");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::string upper = c.command;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        Output o = load_script(dir, std::string(c.command) + " " + fits + "\n" + c.command + "   " + too_long +
+                                        " # comment\nEXIT 1\n");
+        EXPECT_EQ(o.err, "[Script] Line 2 of " + file + ": the name given to " + upper +
+                             " is longer than 127 characters: the command is ignored\n");
+        EXPECT_EQ(o.out, "[Script] Loaded 2 commands from " + file + "\n");
+        ASSERT_EQ(script_command_count(), 2);
+        EXPECT_EQ(script_command_at(0)->type, c.type);
+        EXPECT_EQ(script_command_at(0)->text, fits);
+        EXPECT_EQ(script_command_at(1)->type, kScriptExit);
+    }
 }
 
 TEST_F(ScriptTest, AScriptOfCommentsCompletesInItsFirstTick) {
@@ -410,11 +472,13 @@ TEST_F(ScriptTest, ScreenshotNamesAndTheirDirectory) {
         for (uint64_t f = 0; f < 5; ++f) {
             run_frame(f);
             char buf[256];
-            if (script_wants_screenshot(buf, sizeof buf)) names.push_back(buf);
-            EXPECT_EQ(script_wants_screenshot(buf, sizeof buf), 0);  // taken once
+            // Every screenshot of the frame, in the order of the script; each taken once.
+            while (script_wants_screenshot(buf, sizeof buf)) names.push_back(buf);
+            EXPECT_EQ(script_wants_screenshot(buf, sizeof buf), 0);
         }
     });
-    EXPECT_EQ(names, (std::vector<std::string>{"/abs/x.png", "C:/temp/run_nes_script_001.png",
+    EXPECT_EQ(names, (std::vector<std::string>{"C:/temp/run_nes_script_000.png", "/abs/x.png",
+                                               "C:/temp/run_nes_script_001.png",
                                                "C:/temp/rel.png", "\\\\share\\y.png", "D:/z.png"}));
     EXPECT_EQ(o.out.rfind("[Script] SCREENSHOT -> run_nes_script_000.png\n"
                           "[Script] SCREENSHOT -> /abs/x.png\n"
