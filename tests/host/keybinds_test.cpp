@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "host/keybinds.h"
@@ -148,28 +147,20 @@ TEST_F(Keybinds, OverlongLinesAreReadInPieces) {
 // What stands at keybinds.ini: a FIFO or a folder there is refused at once with a message
 // (nothing is generated in its place, the defaults stay); a link to the user's own file is read.
 TEST_F(Keybinds, OnlyARegularFileOrALinkToOneIsRead) {
-    enum Kind { kFifo, kFolder, kLink };
     const struct {
         const char* what;
-        Kind kind;
-    } cases[] = {{"fifo", kFifo}, {"folder", kFolder}, {"link to a file", kLink}};
+        Planted kind;
+    } cases[] = {{"fifo", Planted::kFifo}, {"folder", Planted::kFolder}, {"link to a file", Planted::kLink}};
     const std::filesystem::path ini = dir / "keybinds.ini";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(ini);
         keybinds_reset();
-        std::optional<FifoAt> fifo;
-        if (c.kind == kFifo) {
-            fifo.emplace(ini);
-            ASSERT_TRUE(fifo->made());
-        } else if (c.kind == kFolder) {
-            std::filesystem::create_directory(ini);
-        } else {
-            write_text(dir / "mine.ini", "[player1]\na = Q\n");
-            std::filesystem::create_symlink("mine.ini", ini);
-        }
+        if (c.kind == Planted::kLink) write_text(dir / "mine.ini", "[player1]\na = Q\n");
+        const PlantedAt planted(c.kind, ini, "mine.ini");
+        ASSERT_TRUE(planted.made());
         const Output o = capture([&] { keybinds_init(program().c_str()); });
-        if (c.kind == kLink) {
+        if (c.kind == Planted::kLink) {
             EXPECT_EQ(o.out, "[Keybinds] Loaded " + ini.string() + "\n");
             EXPECT_EQ(o.err, "");
             EXPECT_EQ(keybinds_get()->p1_keys[0], SDL_SCANCODE_Q);
@@ -178,8 +169,8 @@ TEST_F(Keybinds, OnlyARegularFileOrALinkToOneIsRead) {
             EXPECT_EQ(o.out, "");
             EXPECT_EQ(o.err, "[Keybinds] Not reading " + ini.string() + ": it is not a plain file\n");
             EXPECT_EQ(keybinds_get()->p1_keys[0], SDL_SCANCODE_Z);
-            EXPECT_EQ(std::filesystem::is_fifo(ini), c.kind == kFifo);
-            EXPECT_EQ(std::filesystem::is_directory(ini), c.kind == kFolder);
+            EXPECT_EQ(std::filesystem::is_fifo(ini), c.kind == Planted::kFifo);
+            EXPECT_EQ(std::filesystem::is_directory(ini), c.kind == Planted::kFolder);
         }
     }
 }

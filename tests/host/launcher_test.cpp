@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,38 +134,34 @@ TEST(Launcher, RefusedFilesGiveOneLineAndStatus1) {
 TEST(Launcher, OnlyRegularFilesAreReadAtRomCfgAndTheRomPath) {
     ScratchDir dir("kinds");
     vector_cart().write((dir / "cart.nes").string());
-    enum Kind { kFifo, kFolder };
     struct Case {
         const char* what;
         const char* name;  // where the FIFO or folder stands
-        Kind kind;
+        Planted kind;
         std::vector<std::string> args;
         std::string err;
     };
     const std::string refused = ": it is not a plain file\n";
     const Case cases[] = {
-        {"rom.cfg fifo", "rom.cfg", kFifo, {}, "[Launcher] Not reading rom.cfg" + refused + kNoRom},
-        {"rom.cfg folder", "rom.cfg", kFolder, {"--smoke", "1"}, "[Launcher] Not reading rom.cfg" + refused + kNoRom},
-        {"rom fifo", "pipe.nes", kFifo, {"pipe.nes", "--smoke", "1"},
+        {"rom.cfg fifo", "rom.cfg", Planted::kFifo, {}, "[Launcher] Not reading rom.cfg" + refused + kNoRom},
+        {"rom.cfg folder", "rom.cfg", Planted::kFolder, {"--smoke", "1"},
+         "[Launcher] Not reading rom.cfg" + refused + kNoRom},
+        {"rom fifo", "pipe.nes", Planted::kFifo, {"pipe.nes", "--smoke", "1"},
          "[Runner] Not reading pipe.nes" + refused + "Cannot open pipe.nes\n"},
-        {"rom folder", "dir.nes", kFolder, {"dir.nes", "--smoke", "1"},
+        {"rom folder", "dir.nes", Planted::kFolder, {"dir.nes", "--smoke", "1"},
          "[Runner] Not reading dir.nes" + refused + "Cannot open dir.nes\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<FifoAt> fifo;
-        if (c.kind == kFifo) {
-            fifo.emplace(dir / c.name);
-            ASSERT_TRUE(fifo->made());
-        } else {
-            fs::create_directory(dir / c.name);
+        {
+            const PlantedAt planted(c.kind, dir / c.name);
+            ASSERT_TRUE(planted.made());
+            RunResult r = run_program(dir.path(), c.args, kHeadless, 30);
+            EXPECT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out, "");
         }
-        RunResult r = run_program(dir.path(), c.args, kHeadless, 30);
-        EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-        fifo.reset();
         fs::remove_all(dir / c.name);
     }
 

@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 class FifoAt {
@@ -45,4 +47,31 @@ private:
     std::condition_variable cv_;
     bool stop_ = false;
     std::thread watch_;
+};
+
+// What stands at a name a reader is given, for tests of what it refuses and what it follows:
+// a FIFO (owned, with its watchdog, for as long as this lives), a folder, or a symbolic or hard
+// link to target. made() tells whether it could be made.
+enum class Planted { kFifo, kFolder, kLink, kHardLink };
+
+class PlantedAt {
+public:
+    PlantedAt(Planted kind, const std::filesystem::path& at, const std::filesystem::path& target = {}) {
+        std::error_code ec;
+        switch (kind) {
+        case Planted::kFifo:
+            fifo_.emplace(at);
+            made_ = fifo_->made();
+            return;
+        case Planted::kFolder: made_ = std::filesystem::create_directory(at, ec); return;
+        case Planted::kLink: std::filesystem::create_symlink(target, at, ec); break;
+        case Planted::kHardLink: std::filesystem::create_hard_link(target, at, ec); break;
+        }
+        made_ = !ec;
+    }
+    bool made() const { return made_; }
+
+private:
+    std::optional<FifoAt> fifo_;
+    bool made_ = false;
 };

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -466,37 +465,29 @@ TEST_F(ChrOverrideTest, OnlyPlainFilesWithOneNameAreReadFromTheDirectory) {
     const std::string two_names = ": it has more than one name (a hard link)\n";
 
     // The manifest.
-    enum Kind { kFifo, kFolder, kLinkOut, kLinkIn, kHardLink };
+    const fs::path real = dir_ / "ov" / "real.json";
     const struct {
         const char* what;
-        Kind kind;
+        Planted kind;
+        fs::path target;
         int loaded;
         std::string err;
     } manifests[] = {
-        {"fifo", kFifo, -1, "[ChrOverride] Not reading " + manifest + not_plain},
-        {"folder", kFolder, -1, "[ChrOverride] Not reading " + manifest + not_plain},
-        {"link out", kLinkOut, -1, "[ChrOverride] Refusing a file outside the override directory: " + manifest + "\n"},
-        {"hard link from outside", kHardLink, -1, "[ChrOverride] Not reading " + manifest + two_names},
-        {"link inside", kLinkIn, 1, ""},
+        {"fifo", Planted::kFifo, {}, -1, "[ChrOverride] Not reading " + manifest + not_plain},
+        {"folder", Planted::kFolder, {}, -1, "[ChrOverride] Not reading " + manifest + not_plain},
+        {"link out", Planted::kLink, "../elsewhere/manifest.json", -1,
+         "[ChrOverride] Refusing a file outside the override directory: " + manifest + "\n"},
+        {"hard link from outside", Planted::kHardLink, dir_ / "elsewhere" / "manifest.json", -1,
+         "[ChrOverride] Not reading " + manifest + two_names},
+        {"link inside", Planted::kLink, "real.json", 1, ""},
     };
     for (const auto& c : manifests) {
         SCOPED_TRACE(c.what);
         fs::remove_all(manifest);
         chr_override_shutdown();
-        std::optional<FifoAt> fifo;
-        switch (c.kind) {
-        case kFifo:
-            fifo.emplace(manifest);
-            ASSERT_TRUE(fifo->made());
-            break;
-        case kFolder: fs::create_directory(manifest); break;
-        case kLinkOut: fs::create_symlink("../elsewhere/manifest.json", manifest); break;
-        case kHardLink: fs::create_hard_link(dir_ / "elsewhere" / "manifest.json", manifest); break;
-        case kLinkIn:
-            write_text(dir_ / "ov" / "real.json", override_text);
-            fs::create_symlink("real.json", manifest);
-            break;
-        }
+        if (c.target == real.filename()) write_text(real, override_text);
+        const PlantedAt planted(c.kind, manifest, c.target);
+        ASSERT_TRUE(planted.made());
         const Output o = capture([&] { EXPECT_EQ(chr_override_load_manifest(ov().c_str()), c.loaded); });
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(chr_override_count(), c.loaded < 0 ? 0 : c.loaded);

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -322,27 +321,19 @@ TEST(SaveState, LoadRefusesWhatIsNotARegularFileAndFollowsALink) {
     fill_machine(0x15);
     const Snapshot saved = take_snapshot();
     capture([&] { ASSERT_EQ(savestate_save(saved_path.c_str()), 1); });
-    enum Kind { kFifo, kFolder, kLink };
     const struct {
         const char* what;
-        Kind kind;
-    } cases[] = {{"fifo", kFifo}, {"folder", kFolder}, {"link to a saved state", kLink}};
+        Planted kind;
+    } cases[] = {{"fifo", Planted::kFifo}, {"folder", Planted::kFolder}, {"link to a saved state", Planted::kLink}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.file(c.what);
-        std::optional<FifoAt> fifo;
-        if (c.kind == kFifo) {
-            fifo.emplace(path);
-            ASSERT_TRUE(fifo->made());
-        } else if (c.kind == kFolder) {
-            fs::create_directory(path);
-        } else {
-            fs::create_symlink(saved_path, path);
-        }
+        const PlantedAt planted(c.kind, path, saved_path);
+        ASSERT_TRUE(planted.made());
         fill_machine(0x26);
         const Snapshot before = take_snapshot();
-        const std::string err = capture([&] { EXPECT_EQ(savestate_load(path.c_str()), c.kind == kLink ? 1 : 0); });
-        if (c.kind == kLink) {
+        const std::string err = capture([&] { EXPECT_EQ(savestate_load(path.c_str()), c.kind == Planted::kLink ? 1 : 0); });
+        if (c.kind == Planted::kLink) {
             EXPECT_EQ(err, "");
             EXPECT_EQ(take_snapshot(), saved);
         } else {

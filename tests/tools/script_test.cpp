@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -275,25 +274,17 @@ TEST_F(ScriptTest, WithoutAScriptNothingHappens) {
 // message; a link to the user's script is read.
 TEST_F(ScriptTest, OnlyARegularFileOrALinkToOneIsLoaded) {
     std::ofstream(dir.file("mine.script")) << "EXIT 3\n";
-    enum Kind { kFifo, kFolder, kLink };
     const struct {
         const char* what;
-        Kind kind;
-    } cases[] = {{"fifo", kFifo}, {"folder", kFolder}, {"link to a script", kLink}};
+        Planted kind;
+    } cases[] = {{"fifo", Planted::kFifo}, {"folder", Planted::kFolder}, {"link to a script", Planted::kLink}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.file(c.what);
-        std::optional<FifoAt> fifo;
-        if (c.kind == kFifo) {
-            fifo.emplace(path);
-            ASSERT_TRUE(fifo->made());
-        } else if (c.kind == kFolder) {
-            fs::create_directory(path);
-        } else {
-            fs::create_symlink(dir.file("mine.script"), path);
-        }
-        const Output o = capture([&] { EXPECT_EQ(script_load(path.c_str()), c.kind == kLink ? 1 : 0); });
-        if (c.kind == kLink) {
+        const PlantedAt planted(c.kind, path, dir.file("mine.script"));
+        ASSERT_TRUE(planted.made());
+        const Output o = capture([&] { EXPECT_EQ(script_load(path.c_str()), c.kind == Planted::kLink ? 1 : 0); });
+        if (c.kind == Planted::kLink) {
             EXPECT_EQ(o.err, "");
             capture([] { EXPECT_EQ(frame_of_exit(1, 3), 1); });
             EXPECT_EQ(script_check_exit(), 3);
