@@ -215,7 +215,7 @@ void frame_run_nmi() {
         game_run_nmi();
         return;
     }
-    if (runtime_get_vblank_depth() >= 2) {
+    if (runtime_in_nested_frame()) {
         g_ram[ppu_column_flag] = 1;
         g_ram[screen_ptr] = 1;  // its low byte
         return;
@@ -303,7 +303,7 @@ void nes_vblank_callback() {
     game_on_frame(g_frame_count);
 
     if (!rewound) frame_run_nmi();
-    if (runtime_get_vblank_depth() > 1) return;  // nested: no picture, no frame counted
+    if (runtime_in_nested_frame()) return;  // nested: no picture, no frame counted
 
     debug_server_record_frame(game_post_nmi(g_frame_count));
     queue_audio();

@@ -55,6 +55,9 @@ void runtime_set_vblank_end_hook(VblankEndHook fn);
 
 void runtime_set_vblank_firing(int on);
 int runtime_get_vblank_depth();
+// Whether the frame callback runs nested inside the game's NMI (a forced vblank inside an NMI
+// that overran): no NMI runs there, no picture is drawn, and no machine is put back or taken.
+inline bool runtime_in_nested_frame() { return g_clock.vblank_depth > 1; }
 void runtime_begin_post_nmi();
 void runtime_end_post_nmi();
 void runtime_reset_vblank_depth();

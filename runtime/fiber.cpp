@@ -387,7 +387,7 @@ void coroutine_set_tasks_waiting_check(TasksWaitingFn fn) { s_tasks_waiting = fn
 int coroutine_tasks_waiting(const uint8_t* ram) { return s_tasks_waiting ? s_tasks_waiting(ram) : 1; }
 int coroutine_in_task() { return in_fiber; }
 int coroutine_at_save_point() {
-    return runtime_get_vblank_depth() <= 1 && !in_fiber && coroutine_tasks_waiting(g_ram);
+    return !runtime_in_nested_frame() && !in_fiber && coroutine_tasks_waiting(g_ram);
 }
 
 int coroutine_is_active() { return coroutine_active; }

@@ -26,6 +26,10 @@ uint8_t quantise(int grey) {
     return 3;
 }
 
+int64_t mtime_ns(const struct stat& st) {
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 // Reads a whole cache file of at most kChrMaxBytes, and its modification time; false when
 // it is not a usable cache. The cache is the module's own file: a link at its name, or a
 // file with more than one name, is not read.
@@ -41,7 +45,7 @@ bool read_cache(const std::string& dir, const std::string& leaf, std::vector<uin
         close(fd);
         return false;
     }
-    *time_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    *time_ns = mtime_ns(st);
     out.resize(kChrMaxBytes + 1);
     size_t n = std::fread(out.data(), 1, out.size(), f);
     std::fclose(f);
@@ -83,8 +87,7 @@ bool tiles_to_rgb(const uint8_t* data, int length, std::vector<uint8_t>& rgb, in
 
 int64_t chr_file_mtime_ns(const char* path) {
     struct stat st;
-    if (stat(path, &st) != 0) return 0;
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stat(path, &st) == 0 ? mtime_ns(st) : 0;
 }
 
 void chr_cache_path(const char* png_path, char* out, int out_size) {
@@ -176,10 +179,7 @@ int chr_load_cached_file(FILE* png, const char* path, uint8_t** out_data, int* o
     const std::string& cache_leaf = cache_at.leaf;
     const bool beside = cache_dir == safe_file_split(path).dir;
     struct stat st;
-    const int64_t png_time = !png ? chr_file_mtime_ns(path)
-                             : fstat(fileno(png), &st) == 0
-                                 ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
-                                 : 0;
+    const int64_t png_time = !png ? chr_file_mtime_ns(path) : fstat(fileno(png), &st) == 0 ? mtime_ns(st) : 0;
     int64_t cache_time = 0;
     std::vector<uint8_t> bytes;
     if (beside && read_cache(cache_dir, cache_leaf, bytes, &cache_time) && cache_time > 0 && cache_time >= png_time) {

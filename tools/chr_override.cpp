@@ -77,15 +77,20 @@ bool confined_name(const std::string& name) {
     return true;
 }
 
+// Opens one of an override directory's files for reading (util/safe_file.h): the answer of
+// safe_file_read_inside, a name that leads out of the directory refused here as `shown`.
+int open_inside(const char* dir, const char* path, const char* shown, FILE** f, std::string* real) {
+    const int where = safe_file_read_inside(dir, path, f, real, "[ChrOverride]");
+    if (where == 0) std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", shown);
+    return where;
+}
+
 // Reads the manifest, at most kManifestMaxBytes of it; false when it cannot be read. It is
 // one of the directory's files: refused when it leads out of the directory or is no plain file
 // with one name (util/safe_file.h).
 bool read_manifest(std::string& out) {
     FILE* f = nullptr;
-    const int where = safe_file_read_inside(s_dir, s_manifest, &f, nullptr, "[ChrOverride]");
-    if (where == 0)
-        std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", s_manifest);
-    if (where != 1) return false;
+    if (open_inside(s_dir, s_manifest, s_manifest, &f, nullptr) != 1) return false;
     out.assign(static_cast<size_t>(kManifestMaxBytes), '\0');
     size_t n = std::fread(out.data(), 1, out.size(), f);
     bool ok = !std::ferror(f);
@@ -224,12 +229,8 @@ bool keep_element(Element& e) {
     // what is no plain file with one name (refused with its message).
     std::string real;
     FILE* file = nullptr;
-    const int where = safe_file_read_inside(s_dir, o.path, &file, &real, "[ChrOverride]");
-    if (where == 0) {
-        std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", o.file);
-        return false;
-    }
-    if (where == -2) return false;
+    const int where = open_inside(s_dir, o.path, o.file, &file, &real);
+    if (where == 0 || where == -2) return false;
     const char* source = where == 1 ? real.c_str() : o.path;  // not opened: the reads fail and say so
     const size_t n = std::strlen(o.file);
     const bool png = n >= 4 && (std::strcmp(o.file + n - 4, ".png") == 0 || std::strcmp(o.file + n - 4, ".PNG") == 0);
@@ -495,12 +496,8 @@ int chr_override_compile_dir(const char* dir) {
         // nor what is no plain file with one name.
         std::string real;
         FILE* png = nullptr;
-        const int where = safe_file_read_inside(dir, path, &png, &real, "[ChrOverride]");
-        if (where == 0) {
-            std::fprintf(stderr, "[ChrOverride] Refusing a file outside the override directory: %s\n", e->d_name);
-            continue;
-        }
-        if (where == -2) continue;
+        const int where = open_inside(dir, path, e->d_name, &png, &real);
+        if (where == 0 || where == -2) continue;
         uint8_t* data = nullptr;
         int length = 0;
         const int loaded = chr_load_cached_file(png, where == 1 ? real.c_str() : path, &data, &length);

@@ -340,7 +340,7 @@ void cmd_restore_frame(int id, const char* line) {
                                      id, static_cast<unsigned long long>(f), static_cast<long long>(near),
                                      static_cast<long long>(near));
     }
-    if (runtime_get_vblank_depth() > 1) {
+    if (runtime_in_nested_frame()) {
         // Inside a nested frame the NMI it interrupted would run on over the restored
         // machine: the whole rewind takes effect at the next frame that is not nested.
         s_kept_restore = r;
@@ -354,7 +354,7 @@ void cmd_restore_frame(int id, const char* line) {
 }
 
 int debug_server_take_restored() {
-    if (s_restore_kept && runtime_get_vblank_depth() <= 1) {
+    if (s_restore_kept && !runtime_in_nested_frame()) {
         s_restore_kept = false;
         put_back(s_kept_restore, s_kept_restore_frame);
     }

@@ -83,7 +83,7 @@ bool record_fits(const SaveStateRecord& r, const char* path) {
 
 // Why the machine as it stands is no save point (coroutine_at_save_point is 0).
 const char* no_save_point_reason() {
-    return runtime_get_vblank_depth() > 1 ? "the frame interrupted the game's NMI" : "a task is running";
+    return runtime_in_nested_frame() ? "the frame interrupted the game's NMI" : "a task is running";
 }
 
 // A load asked for while the frame callback is nested, kept whole until the top of the next
@@ -170,7 +170,7 @@ int savestate_load_record(const SaveStateRecord& record, const char* name, SaveS
         std::fprintf(stderr, "[SaveState] Cannot continue %s: a task was running when it was saved\n", name);
         return 0;
     }
-    if (runtime_get_vblank_depth() > 1) {
+    if (runtime_in_nested_frame()) {
         // The NMI this nested frame interrupted would run on over the loaded machine: the
         // memories and the drop of the fibers take effect together, at the next frame.
         if (&record != &s_kept_load) s_kept_load = record;
@@ -208,7 +208,7 @@ int savestate_request_save(const char* path) {
 }
 
 void savestate_service() {
-    if (runtime_get_vblank_depth() > 1) return;  // a nested frame: nothing is taken or put back
+    if (runtime_in_nested_frame()) return;  // a nested frame: nothing is taken or put back
     if (s_save_pending && coroutine_at_save_point()) {
         s_save_pending = false;
         savestate_save(s_pending_save.c_str());

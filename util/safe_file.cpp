@@ -43,6 +43,13 @@ void report(const char* tag, const char* base, const char* name, int err) {
     std::fprintf(stderr, "%s Not writing %s/%s: %s\n", tag ? tag : "[runtime]", base, name, why);
 }
 
+// Closes a descriptor without losing the errno of the failure that made the caller give up.
+void close_keeping_errno(int fd) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+}
+
 // Opens the folder `to` (a resolved path inside the resolved folder `from`) by going down from
 // `from` one component at a time without following links, so a link swapped in on the way is
 // not followed. The descriptor, or -1 with errno set.
@@ -56,9 +63,7 @@ int walk_down(const std::string& from, const std::string& to) {
         if (end == at) break;
         const std::string part = to.substr(at, end - at);
         const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int saved = errno;
-        close(fd);
-        errno = saved;
+        close_keeping_errno(fd);
         fd = next;
         at = end;
     }
@@ -91,6 +96,23 @@ int open_parent(const char* base, const char* name, std::string* leaf) {
     return walk_down(base_real, dir_real);
 }
 
+// What a descriptor opened without waiting holds, for the readers and writers that take only
+// a regular file (with one name, when `one_name`).
+enum class Held { kPlain, kNotRegular, kSeveralNames, kUnknown };
+Held held_by(int fd, bool one_name) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return Held::kUnknown;
+    if (!S_ISREG(st.st_mode)) return Held::kNotRegular;
+    return one_name && st.st_nlink != 1 ? Held::kSeveralNames : Held::kPlain;
+}
+
+// Opened without waiting on a FIFO; once the file is known to be plain, reads and writes wait
+// as usual again.
+void stop_nonblocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 // Opens `leaf` in the folder for writing when it is (or is created as) a plain file with one
 // name; never follows a link there, never waits on a FIFO. -1 with errno set.
 int open_plain(int dir, const char* leaf, int extra) {
@@ -100,14 +122,12 @@ int open_plain(int dir, const char* leaf, int extra) {
         if (errno == ENXIO) errno = kNotPlain;  // a FIFO nobody reads, or a device
         return -1;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    if (held_by(fd, true) != Held::kPlain) {
         close(fd);
         errno = kNotPlain;
         return -1;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    stop_nonblocking(fd);
     return fd;
 }
 
@@ -134,31 +154,22 @@ int create_temp(int dir, const std::string& leaf, std::string* tmp) {
 // (with one name, if `one_name`); otherwise closed, with the refusal reported. Null when not
 // opened.
 FILE* read_stream(int fd, const char* path, const char* tag, bool one_name) {
-    struct stat st;
-    const char* why = nullptr;
-    if (fstat(fd, &st) != 0) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
+    const Held held = held_by(fd, one_name);
+    if (held == Held::kUnknown) {
+        close_keeping_errno(fd);
         return nullptr;
     }
-    if (!S_ISREG(st.st_mode))
-        why = "it is not a plain file";
-    else if (one_name && st.st_nlink != 1)
-        why = "it has more than one name (a hard link)";
-    if (why) {
+    if (held != Held::kPlain) {
         close(fd);
-        std::fprintf(stderr, "%s Not reading %s: %s\n", tag ? tag : "[runtime]", path, why);
+        std::fprintf(stderr, "%s Not reading %s: %s\n", tag ? tag : "[runtime]", path,
+                     held == Held::kNotRegular ? "it is not a plain file" : "it has more than one name (a hard link)");
         errno = kNotPlain;
         return nullptr;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    stop_nonblocking(fd);
     FILE* f = fdopen(fd, "rb");
     if (!f) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
+        close_keeping_errno(fd);
     }
     return f;
 }
@@ -279,9 +290,7 @@ int safe_file_read_inside(const char* dir, const char* path, FILE** out, std::st
     const int folder = walk_down(dir_real, slash == 0 ? "/" : real.substr(0, slash));
     if (folder < 0) return -1;
     const int fd = openat(folder, real.c_str() + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const int saved = errno;
-    close(folder);
-    errno = saved;
+    close_keeping_errno(folder);
     if (fd < 0) return -1;
     *out = read_stream(fd, path, tag, true);
     if (!*out) return errno == kNotPlain ? -2 : -1;
