@@ -29,6 +29,7 @@ void runtime_clock_frame_due() {
         return;
     }
     if (g_clock.vblank_depth == 0) {
+        g_clock.frame_end_cycles = g_clock.frame_cycles;
         runtime_set_frame_cycles(0);
         g_clock.vblank_depth = 1;
         ppu_begin_vblank();

@@ -11,6 +11,9 @@ struct ClockState {
     int32_t vblank_depth;
     int32_t saved_vblank_depth;
     uint8_t vblank_pending;
+    // The count that reached the threshold at the last frame end outside the callback: with
+    // the count an instruction started from, the cycles it had counted as the frame ended.
+    int32_t frame_end_cycles;
     // Cycles counted before the current frame count: the total of cycles counted is this
     // plus frame_cycles, so the common path adds to one cycle counter only.
     uint32_t cycles_before_frame;

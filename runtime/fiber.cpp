@@ -9,6 +9,7 @@
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/shadow_stack.h"
 
 #if defined(BRIVANTIS_ASAN)
 #include <sanitizer/asan_interface.h>
@@ -66,6 +67,9 @@ brivantis_fiber_trampoline:
     .size brivantis_fiber_trampoline, .-brivantis_fiber_trampoline
 )");
 #endif
+
+SchedulerMark g_scheduler_mark;
+sigjmp_buf g_scheduler_landing;
 
 namespace {
 // A host context: a saved stack pointer for the direct switch, or a ucontext.
@@ -131,6 +135,14 @@ uint8_t in_fiber = 0;
 uint8_t restart_requested = 0;
 // Set by coroutine_drop_tasks; carried out by coroutine_take_dropped_tasks.
 uint8_t drop_pending = 0;
+// Where the scheduler goes on after the drop, and whether it is yet to land there.
+SchedulerPlace landing_place;
+uint8_t landing = 0;
+// The scheduler's loop on the host stack: held while its routine runs there, armed once it
+// has set its landing point, and the shadow-stack depth of its routine.
+int loop_held = 0;
+bool loop_armed = false;
+int loop_shadow_depth = 0;
 // Channels whose fiber was dropped under a loaded machine: resumed, they go on from the
 // return address their 6502 stack holds.
 uint8_t continue_from_stack[4] = {};
@@ -346,6 +358,7 @@ void coroutine_scheduler_setjmp() {
         leave_fiber_for_restart();
         return;  // never reached: that fiber is not continued
     }
+    landing = 0;  // the loop is back at its top: a landing not taken is over
     if (restart_requested) {
         restart_requested = 0;
         for (int ch = 0; ch < 4; ++ch)
@@ -355,35 +368,97 @@ void coroutine_scheduler_setjmp() {
     }
 }
 
-void coroutine_drop_tasks() {
+void coroutine_drop_tasks(SchedulerPlace place) {
     drop_pending = 1;
+    landing_place = place;
     runtime_set_vblank_end_hook(coroutine_take_dropped_tasks);
 }
 
 void coroutine_forget_dropped_tasks() {
     drop_pending = 0;
     for (uint8_t& mark : continue_from_stack) mark = 0;
+    landing = 0;
+    landing_place = {};
+    g_scheduler_mark = {};
 }
 
 void coroutine_take_dropped_tasks() {
     if (!drop_pending) return;
     drop_pending = 0;
     for (int ch = 0; ch < 4; ++ch) continue_from_stack[ch] = 1;
+    // Neither the interrupted task nor the interrupted scheduler goes on from where it
+    // stood: the scheduler's loop goes on from the loaded machine's place.
+    landing = loop_held > 0 ? 1 : 0;
     if (in_fiber) {
         // Leave the running task's fiber for good, as a jump back into the scheduler loop
-        // does: the scheduler restarts its scan and drops every fiber.
+        // does; the loop sees the landing where its fiber switch returns.
         leave_fiber_for_restart();
         return;  // never reached
     }
     for (int ch = 0; ch < 4; ++ch)
         if (fiber_live[ch]) free_fiber(ch);
+    // The frame ended in the scheduler's own code (or in what it called): back to its
+    // landing point. The host frames left behind hold nothing of the game's.
+    if (landing && loop_armed) siglongjmp(g_scheduler_landing, 1);
+    landing = 0;  // no scheduler loop to land in (a routine run on its own)
+}
+
+SchedulerPlace coroutine_scheduler_place() {
+    if (in_fiber || g_scheduler_mark.addr == 0) return {};
+    // No instruction counts more than 7 cycles in one go; anything else is a mark left from
+    // before the frame.
+    const int32_t taken = g_clock.frame_end_cycles - g_scheduler_mark.cycles;
+    if (taken <= 0 || taken > 7) return {};
+    return SchedulerPlace{g_scheduler_mark.addr, static_cast<uint8_t>(taken)};
+}
+
+SchedulerLoop::SchedulerLoop() : held_(in_fiber == 0) {
+    if (!held_) return;
+    if (loop_held++ == 0) loop_shadow_depth = g_trelk_true_depth;
+}
+
+SchedulerLoop::~SchedulerLoop() {
+    if (!held_) return;
+    // Its landing point goes with it; a loop still running below arms its own again.
+    loop_armed = false;
+    if (--loop_held == 0) landing = 0;
+}
+
+void coroutine_scheduler_arm() {
+    if (!in_fiber && loop_held > 0) loop_armed = true;
+}
+
+int coroutine_scheduler_landing() { return landing; }
+
+uint16_t coroutine_scheduler_land() {
+    landing = 0;
+    if (restart_requested) {
+        // The fiber left behind is dropped as at a restart of the loop.
+        restart_requested = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            if (fiber_live[ch]) free_fiber(ch);
+        fiber_channel = -1;
+        runtime_reset_vblank_depth();
+    }
+    // The routine names of the code left behind go with it.
+    shadow_stack_truncate(loop_shadow_depth);
+    // The instruction goes on from its start: the cycles it had counted are counted again.
+    runtime_set_frame_cycles(g_clock.frame_cycles - landing_place.taken);
+    const uint16_t at = landing_place.addr;
+    landing_place = {};
+    return at;
 }
 
 namespace {
 TasksWaitingFn s_tasks_waiting = nullptr;
+SchedulerPlaceFn s_place_finder = nullptr;
 }  // namespace
 
 void coroutine_set_tasks_waiting_check(TasksWaitingFn fn) { s_tasks_waiting = fn; }
+void coroutine_set_scheduler_place_finder(SchedulerPlaceFn fn) { s_place_finder = fn; }
+SchedulerPlace coroutine_find_scheduler_place(const Cpu6502& cpu, const uint8_t* ram) {
+    return s_place_finder ? s_place_finder(cpu, ram) : SchedulerPlace{};
+}
 int coroutine_tasks_waiting(const uint8_t* ram) { return s_tasks_waiting ? s_tasks_waiting(ram) : 1; }
 int coroutine_in_task() { return in_fiber; }
 int coroutine_at_save_point() {

@@ -1,7 +1,11 @@
 // Task fibers: each task channel of the game's scheduler runs on its own host context.
 #pragma once
+#include <setjmp.h>
+
 #include <cstddef>
 #include <cstdint>
+
+#include "runtime/clock.h"
 
 struct SchedTraceEntry {
     uint64_t frame;
@@ -18,14 +22,67 @@ void coroutine_start(int channel, uint16_t entry_addr);
 void coroutine_resume(int channel);
 void coroutine_yield();
 
+// Where the scheduler's own code stood as a frame ended: the instruction of its scan that the
+// frame end interrupted and the cycles that instruction had counted by then. A machine is
+// only continued exactly from there; addr 0 stands for the top of the scheduler's loop.
+struct SchedulerPlace {
+    uint16_t addr = 0;
+    uint8_t taken = 0;
+    bool operator==(const SchedulerPlace&) const = default;
+};
+
+// The scheduler marks each instruction of its scan before it runs it, with the count the
+// instruction starts from (a store, no call: the scan runs every frame).
+struct SchedulerMark {
+    uint16_t addr;
+    int32_t cycles;
+};
+extern SchedulerMark g_scheduler_mark;
+inline void coroutine_scheduler_at(uint16_t addr) { g_scheduler_mark = {addr, g_clock.frame_cycles}; }
+// Where the frame that has just ended left the scheduler's scan (in the frame callback of a
+// frame end outside the callback); {0, 0} when it ended elsewhere (a task's own code).
+SchedulerPlace coroutine_scheduler_place();
+
 // After a machine state has been loaded under running tasks: every task fiber is dropped at
 // the end of the current vblank (coroutine_take_dropped_tasks, run by the clock), the
 // running one for good; a channel resumed after that goes on from the return address its
-// 6502 stack holds, through the translated entries at the return sites.
-void coroutine_drop_tasks();
+// 6502 stack holds, through the translated entries at the return sites. Whatever code the
+// frame interrupted is left too: the scheduler's loop goes on at `place` (see
+// coroutine_scheduler_land), as the loaded machine's own scheduler did.
+void coroutine_drop_tasks(SchedulerPlace place = {});
 void coroutine_take_dropped_tasks();
-// A fresh machine: no drop pending, no channel marked to go on from its stack.
+// A fresh machine: no drop pending, no channel marked to go on from its stack, no landing.
 void coroutine_forget_dropped_tasks();
+
+// The scheduler's loop, for loads to land in. Its routine holds a SchedulerLoop while it
+// runs on the host stack (nothing on a fiber); at the top of its loop it calls
+// coroutine_scheduler_arm() and then, on a line of its own,
+//     if (sigsetjmp(g_scheduler_landing, 0) != 0) goto land;
+// A load whose frame ended in the scheduler's code comes back to that point; one whose frame
+// ended in a task leaves the task's fiber, and the loop sees coroutine_scheduler_landing()
+// where the fiber switch returns. At `land` it goes on at the scan instruction that
+// coroutine_scheduler_land() names (0: the top of the loop).
+class SchedulerLoop {
+public:
+    SchedulerLoop();
+    ~SchedulerLoop();
+    SchedulerLoop(const SchedulerLoop&) = delete;
+    SchedulerLoop& operator=(const SchedulerLoop&) = delete;
+
+private:
+    bool held_;
+};
+extern sigjmp_buf g_scheduler_landing;
+void coroutine_scheduler_arm();
+int coroutine_scheduler_landing();
+uint16_t coroutine_scheduler_land();
+
+// The place a loaded machine's scheduler stood, told by the game from the machine itself (a
+// save-state file holds no place); registered like the waiting check. Without one: {0, 0}.
+struct Cpu6502;
+using SchedulerPlaceFn = SchedulerPlace (*)(const Cpu6502& cpu, const uint8_t* ram);
+void coroutine_set_scheduler_place_finder(SchedulerPlaceFn fn);
+SchedulerPlace coroutine_find_scheduler_place(const Cpu6502& cpu, const uint8_t* ram);
 
 // Whether the tasks of a machine (its 2 KB of RAM) can go on from their saved stacks:
 // every task waits, none was running when the machine was taken. The game's scheduler

@@ -16,6 +16,15 @@ void shadow_stack_reset() {
     g_last_trelk_func = "(none)";
 }
 
+void shadow_stack_truncate(int depth) {
+    if (depth < 0) depth = 0;
+    if (depth > g_trelk_true_depth) depth = g_trelk_true_depth;
+    g_trelk_true_depth = depth;
+    g_trelk_stack_top = depth < kTrelkStackSize ? depth : kTrelkStackSize;
+    if (depth == 0) g_last_trelk_func = "(none)";
+    else if (depth <= kTrelkStackSize) g_last_trelk_func = g_trelk_stack[depth - 1];
+}
+
 BailTraceEntry g_bail_trace[32];
 int g_bail_trace_idx = 0;
 int g_bail_trace_count = 0;

@@ -24,6 +24,8 @@ extern int g_bail_trace_idx, g_bail_trace_count;
 extern int g_trelk_true_depth;
 // Empty stack, no routine entered yet.
 void shadow_stack_reset();
+// Back to `depth` names, as when every routine above them has returned.
+void shadow_stack_truncate(int depth);
 
 inline const char* trelk_stack_push(const char* name) {
     if (g_trelk_true_depth < kTrelkStackSize) g_trelk_stack[g_trelk_true_depth] = name;

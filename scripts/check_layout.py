@@ -102,7 +102,8 @@ HOST_CALLS = {"nes_read", "nes_write", "nes_read16zp", "nes_read16_jmpbug",
               "cpu_push_interrupt_frame", "cpu_set_status", "cpu_status_byte",
               "runtime_begin_post_nmi", "segment_miss", "fixed_code", "fixed_code_label", "runtime_end_post_nmi", "kit_run", "kit_run_addr",
               "label_of", "static_cast", "reinterpret_cast", "sizeof", "trelk_stack_pop",
-              "skip_idle_passes"}
+              "skip_idle_passes", "coroutine_scheduler_at", "coroutine_scheduler_arm", "sigsetjmp",
+              "coroutine_scheduler_landing", "coroutine_scheduler_land"}
 
 DEF_RE = re.compile(r"^\s*(ROUTINE|BODY)\s*\(\s*(func_[0-9A-F]{4}\w*)\s*\)\s*\{", re.M)
 SEGMENT_RE = re.compile(r"^\s*SEGMENT\s*\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)\s*\{", re.M)

@@ -17,6 +17,7 @@
 #include "runtime/clock.h"
 #include "runtime/cpu.h"
 #include "runtime/fiber.h"
+#include "runtime/shadow_stack.h"
 #include "tools/debug_server.h"
 #include "tools/frame_history.h"
 
@@ -283,11 +284,15 @@ int64_t nearest_continuable(uint64_t f) {
 namespace {
 // A restore asked for inside a nested frame, kept until the next frame that is not nested.
 FrameRecord s_kept_restore;
+FrameEnd s_kept_restore_end;
 uint64_t s_kept_restore_frame = 0;
 bool s_restore_kept = false;
+// The rewound frame's last routine, named by the machine until a routine is entered or left.
+char s_rewound_func[sizeof(FrameRecord::last_func) + 1];
 
-// Puts frame f's record back as the machine; the tasks go on from its stacks.
-void put_back(const FrameRecord& r, uint64_t f) {
+// Puts frame f's record back as the machine, as it stood when the frame ended `end`: the
+// tasks go on from its stacks and the scheduler from where its scan stood.
+void put_back(const FrameRecord& r, uint64_t f, const FrameEnd& end) {
     g_cpu = Cpu6502{r.a, r.x, r.y, r.s, r.p, r.n, r.v, r.d, r.i, r.z, r.c};
     g_ppuctrl = r.ppuctrl;
     g_ppumask = r.ppumask;
@@ -313,8 +318,11 @@ void put_back(const FrameRecord& r, uint64_t f) {
     runtime_set_controller_shift(r.shift1, r.shift2, r.strobe);
     runtime_put_memories(r.ram, r.sram, r.chr, r.nt, r.pal, r.oam);
     g_frame_count = f;
+    std::memcpy(s_rewound_func, r.last_func, sizeof r.last_func);
+    g_last_trelk_func = s_rewound_func;
+    frame_history_rewound(f, end);
     s_restored = 1;
-    coroutine_drop_tasks();
+    coroutine_drop_tasks(end.place);
 }
 }  // namespace
 
@@ -344,11 +352,12 @@ void cmd_restore_frame(int id, const char* line) {
         // Inside a nested frame the NMI it interrupted would run on over the restored
         // machine: the whole rewind takes effect at the next frame that is not nested.
         s_kept_restore = r;
+        s_kept_restore_end = frame_history_frame_end(f);
         s_kept_restore_frame = f;
         s_restore_kept = true;
     } else {
         s_restore_kept = false;  // this rewind replaces one kept from a nested frame
-        put_back(r, f);
+        put_back(r, f, frame_history_frame_end(f));
     }
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(f));
 }
@@ -356,7 +365,7 @@ void cmd_restore_frame(int id, const char* line) {
 int debug_server_take_restored() {
     if (s_restore_kept && !runtime_in_nested_frame()) {
         s_restore_kept = false;
-        put_back(s_kept_restore, s_kept_restore_frame);
+        put_back(s_kept_restore, s_kept_restore_frame, s_kept_restore_end);
     }
     const int r = s_restored;
     s_restored = 0;

@@ -34,8 +34,12 @@ struct PendingVerify {
 };
 PendingVerify s_verify = {0, -1, 0, 0, {}};
 
-// Per slot: 1 when the frame ended while a task's own code ran (no part of the record).
-uint8_t s_task_interrupted[kFrameHistorySize];
+// Per slot: where the frame's code stood as it ended (no part of the record).
+FrameEnd s_frame_end[kFrameHistorySize];
+// The frame end a rewind put back, for the next record of its frame.
+FrameEnd s_rewound_end;
+uint64_t s_rewound_frame = 0;
+bool s_rewound = false;
 
 // The bytes of a record outside the ring's slots are kept by position: RAM and the record's
 // fields from the palette to the end in blocks of 32 bytes, SRAM, pattern memory and the
@@ -337,7 +341,13 @@ void debug_server_record_frame(uint64_t) {
 
     std::memcpy(g_frame_history[slot].head, &r, kHeadBytes);
     store_positions(slot);
-    s_task_interrupted[slot] = coroutine_in_task() ? 1 : 0;
+    if (s_rewound && s_rewound_frame == f) {
+        s_frame_end[slot] = s_rewound_end;
+    } else {
+        s_frame_end[slot].in_task = coroutine_in_task() ? 1 : 0;
+        s_frame_end[slot].place = coroutine_scheduler_place();
+    }
+    s_rewound = false;
     g_frame_history_end = f + 1;
 
     DebugControl& c = g_debug_control;
@@ -377,8 +387,18 @@ bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts) {
     return true;
 }
 
+FrameEnd frame_history_frame_end(uint64_t frame) {
+    return frame_history_find(frame) == FrameHeld::kHeld ? s_frame_end[frame_history_slot(frame)] : FrameEnd{};
+}
+
+void frame_history_rewound(uint64_t frame, const FrameEnd& end) {
+    s_rewound_end = end;
+    s_rewound_frame = frame;
+    s_rewound = true;
+}
+
 bool frame_history_continuable(uint64_t frame, const FrameRecord& r) {
-    return frame_history_find(frame) == FrameHeld::kHeld && !s_task_interrupted[frame_history_slot(frame)] &&
+    return frame_history_find(frame) == FrameHeld::kHeld && !s_frame_end[frame_history_slot(frame)].in_task &&
            coroutine_tasks_waiting(r.ram);
 }
 

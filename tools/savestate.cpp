@@ -89,16 +89,18 @@ const char* no_save_point_reason() {
 // A load asked for while the frame callback is nested, kept whole until the top of the next
 // frame callback that is not nested (savestate_service).
 SaveStateRecord s_kept_load;
+SchedulerPlace s_kept_load_place;
 std::string s_kept_load_name;
 SaveStateLoaded s_kept_load_taken = nullptr;
 bool s_load_kept = false;
 
-// Puts the record back and has the tasks go on from its stacks: the running program's task
-// fibers are dropped at the end of this frame.
-void put_back(const SaveStateRecord& record, const char* name, SaveStateLoaded taken) {
+// Puts the record back and has the tasks go on from its stacks and the scheduler from
+// `place`: the running program's task fibers and whatever code the frame interrupted are
+// left at the end of this frame.
+void put_back(const SaveStateRecord& record, const SchedulerPlace& place, const char* name, SaveStateLoaded taken) {
     const uint64_t before = g_frame_count;
     restore(record);
-    coroutine_drop_tasks();
+    coroutine_drop_tasks(place);
     std::printf("[SaveState] Loaded from %s (frame %llu)\n", name, static_cast<unsigned long long>(g_frame_count));
     if (taken) taken(before, name);
 }
@@ -162,18 +164,25 @@ int savestate_load(const char* path, SaveStateLoaded taken) {
     return savestate_load_record(s_rec, path, taken);
 }
 
-void savestate_capture(SaveStateRecord* out) { capture(*out); }
+void savestate_capture(SaveStateRecord* out, SchedulerPlace* place) {
+    capture(*out);
+    if (place) *place = coroutine_scheduler_place();
+}
 
-int savestate_load_record(const SaveStateRecord& record, const char* name, SaveStateLoaded taken) {
+int savestate_load_record(const SaveStateRecord& record, const char* name, SaveStateLoaded taken,
+                          const SchedulerPlace* place) {
     if (!record_fits(record, name)) return 0;
     if (!coroutine_tasks_waiting(record.ram)) {
         std::fprintf(stderr, "[SaveState] Cannot continue %s: a task was running when it was saved\n", name);
         return 0;
     }
+    // A file holds no place of the scheduler: the one its registers show.
+    const SchedulerPlace at = place ? *place : coroutine_find_scheduler_place(record.cpu, record.ram);
     if (runtime_in_nested_frame()) {
         // The NMI this nested frame interrupted would run on over the loaded machine: the
         // memories and the drop of the fibers take effect together, at the next frame.
         if (&record != &s_kept_load) s_kept_load = record;
+        s_kept_load_place = at;
         s_kept_load_name = name;
         s_kept_load_taken = taken;
         s_load_kept = true;
@@ -181,7 +190,7 @@ int savestate_load_record(const SaveStateRecord& record, const char* name, SaveS
         return 2;
     }
     s_load_kept = false;  // a load now replaces one kept from a nested frame
-    put_back(record, name, taken);
+    put_back(record, at, name, taken);
     return 1;
 }
 
@@ -215,7 +224,7 @@ void savestate_service() {
     }
     if (s_load_kept) {
         s_load_kept = false;
-        put_back(s_kept_load, s_kept_load_name.c_str(), s_kept_load_taken);
+        put_back(s_kept_load, s_kept_load_place, s_kept_load_name.c_str(), s_kept_load_taken);
     }
 }
 

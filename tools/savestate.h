@@ -6,6 +6,7 @@
 
 #include "nes/mapper.h"
 #include "runtime/cpu.h"
+#include "runtime/fiber.h"
 
 // The machine record exactly as it lies in the file after the five-byte header. Multi-byte
 // fields are little-endian, which is the host order on every platform the port targets.
@@ -66,7 +67,9 @@ int savestate_load_kept();
 // Told when a load takes effect: the frame number before it and the name loaded.
 using SaveStateLoaded = void (*)(uint64_t frame_before, const char* name);
 // Replaces the machine state with the file's and has the tasks go on from the loaded
-// stacks (the running program's task fibers are dropped at the end of the frame). Refuses
+// stacks and the scheduler from the place of its scan that the loaded registers show (the
+// running program's task fibers, and whatever code the frame interrupted, are left at the
+// end of the frame). Refuses
 // (0, nothing changed) a file that is missing, has a bad header, is short, holds a record
 // that does not fit the running cartridge or has flag bytes other than 0/1, or holds a
 // machine whose tasks cannot go on (a task was running when it was saved). Asked for while
@@ -76,6 +79,10 @@ using SaveStateLoaded = void (*)(uint64_t frame_before, const char* name);
 // `taken`, when given, is told when the load takes effect.
 int savestate_load(const char* path, SaveStateLoaded taken = nullptr);
 // The same two without a file: the machine as a record, and a record put back as a load
-// puts a file's back (the same checks; `name` is said in the messages).
-void savestate_capture(SaveStateRecord* out);
-int savestate_load_record(const SaveStateRecord& record, const char* name, SaveStateLoaded taken = nullptr);
+// puts a file's back (the same checks; `name` is said in the messages). A file holds no
+// place of the scheduler, so a load goes on from the place the record's registers show
+// (coroutine_find_scheduler_place); a record captured in this process can carry the place
+// its scheduler really stood at, and its load then goes on exactly from there.
+void savestate_capture(SaveStateRecord* out, SchedulerPlace* place = nullptr);
+int savestate_load_record(const SaveStateRecord& record, const char* name, SaveStateLoaded taken = nullptr,
+                          const SchedulerPlace* place = nullptr);

@@ -7,6 +7,7 @@
 #include "game/hw.h"
 #include "game/kernel/internal.h"
 #include "game/ram.h"
+#include "runtime/cpu.h"
 #include "runtime/fiber.h"
 #include "runtime/kit.h"
 
@@ -59,6 +60,114 @@ int tasks_waiting(const uint8_t* ram) {
 }
 // Registered with the fibers as the routines register themselves: from a static initialiser.
 const bool s_tasks_waiting_registered = (coroutine_set_tasks_waiting_check(tasks_waiting), true);
+
+// One pass of the scan as the registers see it, for a machine that holds its registers but
+// not the instruction it stood at (a save-state file): each value -1 until the pass sets it.
+struct ScanModel {
+    const Cpu6502& want;
+    const uint8_t* ram;
+    int a, x, y, n, z, c;
+    // The likeliest instruction whose registers before it are the machine's: a frame end
+    // falls on each clock call as often as the call has cycles, so the one with the most.
+    SchedulerPlace found{};
+    int found_cycles = 0;
+
+    // The clock call of the instruction at addr that counts `cycles`, `taken` in all with the
+    // calls of that instruction before it.
+    void at(uint16_t addr, int taken, int cycles) {
+        auto same = [](int model, uint8_t v) { return model < 0 || model == v; };
+        if (cycles <= found_cycles || !same(a, want.A) || !same(x, want.X) || !same(y, want.Y) ||
+            !same(n, want.N) || !same(z, want.Z) || !same(c, want.C))
+            return;
+        found = SchedulerPlace{addr, static_cast<uint8_t>(taken)};
+        found_cycles = cycles;
+    }
+    void at(uint16_t addr, int cycles) { at(addr, cycles, cycles); }
+    void nz(int v) {
+        n = (v >> 7) & 1;
+        z = (v & 0xFF) == 0;
+    }
+    int state(int channel_x) const { return ram[(channel_table + task_state + channel_x) & 0xFF]; }
+
+    // From the LDX at $FEAD to the end of the pass: its JMP back, or the store of the state
+    // of the channel it runs.
+    void pass() {
+        at(0xFEAD, 2);
+        x = 0;
+        nz(0);
+        at(0xFEAF, 3);
+        at(0xFEB1, 2);
+        y = 4;
+        nz(4);
+        for (;;) {
+            at(0xFEB3, 4);
+            a = state(x);
+            nz(a);
+            at(0xFEB5, 2);
+            c = a >= 4;
+            nz(a - 4);
+            at(0xFEB7, 2);
+            if (c) break;
+            for (uint16_t inx = 0xFEB9; inx <= 0xFEBC; ++inx) {
+                at(inx, 2);
+                x = (x + 1) & 0xFF;
+                nz(x);
+            }
+            at(0xFEBD, 2);
+            y = (y - 1) & 0xFF;
+            nz(y);
+            at(0xFEBE, 2);
+            if (z) {
+                at(0xFEC0, 3);
+                return;
+            }
+            at(0xFEBE, 4, 2);  // the taken branch's second call
+        }
+        // A runnable channel: sched_rescan is 0 since this pass cleared it.
+        at(0xFEC3, 3);
+        a = 0;
+        nz(0);
+        at(0xFEC5, 2);
+        at(0xFEC7, 2);
+        y = (y - 1) & 0xFF;
+        nz(y);
+        at(0xFEC8, 2);
+        a = y;
+        at(0xFEC9, 2);
+        a ^= 3;
+        nz(a);
+        at(0xFECB, 3);
+        at(0xFECD, 4);
+        y = state(x);
+        nz(y);
+        at(0xFECF, 2);
+        a = 2;
+        nz(2);
+        at(0xFED1, 4);
+    }
+};
+
+// Where the scan of a machine saved at a frame end in it stood, from its registers: an
+// instruction of a pass whose registers before it are the machine's. The pass is one after a
+// pass before it or after the idle passes (A = channel 3's state, X = 16, Y = 0, C and N
+// clear, Z set), else the first after a restart of the loop (X = $FF from its LDX, the rest
+// as the task left it). Where several instructions share the registers (the scan's branches
+// and stores change none), the likeliest is taken, and the scan may go on a few cycles early
+// or late. Registers of neither pass: the top of the loop, where a frame end before its
+// stack is set ($FEAA-$FEAC) stood.
+SchedulerPlace scan_place_of(const Cpu6502& cpu, const uint8_t* ram) {
+    if (cpu.S != 0xFF) {
+        const bool after_ldx = cpu.X == 0xFF && cpu.N == 1 && cpu.Z == 0;
+        return SchedulerPlace{static_cast<uint16_t>(after_ldx ? 0xFEAC : 0xFEAA), 2};
+    }
+    ScanModel after_pass{cpu, ram, ram[channel_table + 12 + task_state], 0x10, 0, 0, 1, 0};
+    after_pass.pass();
+    if (after_pass.found_cycles > 0) return after_pass.found;
+    ScanModel after_restart{cpu, ram, -1, 0xFF, -1, 1, 0, -1};
+    after_restart.pass();
+    return after_restart.found;
+}
+const bool s_place_finder_registered = (coroutine_set_scheduler_place_finder(scan_place_of), true);
 }  // namespace
 
 void scheduler_set_idle_skip(bool on) { s_idle_skip = on; }
@@ -68,6 +177,7 @@ void scheduler_request_stop() { s_stop_requested = true; }
 int scheduler_stop_requested() { return s_stop_requested ? 1 : 0; }
 
 BODY(func_FE00_body) {
+    const SchedulerLoop loop;  // loads land in this loop while it runs (see land)
     switch (entry) {
     case 1: goto l_FEAA;
     case 2: goto l_FE01;
@@ -267,54 +377,93 @@ l_FEA8:
     sta_zp(static_cast<uint8_t>(nmi_enable));
 
     // Scheduler restart: fresh stack; a pass from inside a task leaves that task's fiber.
+    // Each instruction up to the channel's state going to 2 is marked: a frame can end at
+    // any of them with every task waiting, and a load or a rewind goes on from there.
 l_FEAA:
+    coroutine_scheduler_at(0xFEAA);
     ldx_imm(0xFF);
+l_FEAC:
+    coroutine_scheduler_at(0xFEAC);
     txs();
     coroutine_scheduler_setjmp();
+    coroutine_scheduler_arm();
+    if (sigsetjmp(g_scheduler_landing, 0) != 0) goto land;
 l_FEAD:
     if (s_stop_requested) {
         s_stop_requested = false;
         return;
     }
     skip_idle_passes();
+land_FEAD:  // the LDX itself, past the stop check and the idle passes
+    coroutine_scheduler_at(0xFEAD);
     ldx_imm(0x00);
 l_FEAF:
+    coroutine_scheduler_at(0xFEAF);
     stx_zp(static_cast<uint8_t>(sched_rescan));
 l_FEB1:
+    coroutine_scheduler_at(0xFEB1);
     ldy_imm(0x04);
     // Scan: the first channel whose state is 4 or more is runnable.
 l_FEB3:
+    coroutine_scheduler_at(0xFEB3);
     lda_zpx(static_cast<uint8_t>(channel_table + task_state));
+l_FEB5:
+    coroutine_scheduler_at(0xFEB5);
     cmp_imm(0x04);
 l_FEB7:
+    coroutine_scheduler_at(0xFEB7);
     if (bcs()) goto l_FEC3;
 l_FEB9:
+    coroutine_scheduler_at(0xFEB9);
     inx();
 l_FEBA:
+    coroutine_scheduler_at(0xFEBA);
     inx();
 l_FEBB:
+    coroutine_scheduler_at(0xFEBB);
     inx();
+l_FEBC:
+    coroutine_scheduler_at(0xFEBC);
     inx();
+l_FEBD:
+    coroutine_scheduler_at(0xFEBD);
     dey();
+l_FEBE:
+    coroutine_scheduler_at(0xFEBE);
     if (bne_back()) goto l_FEB3;
+l_FEC0:
+    coroutine_scheduler_at(0xFEC0);
     jmp_label();
     goto l_FEAD;
     // An NMI since the scan began may have woken a lower channel: scan again.
 l_FEC3:
+    coroutine_scheduler_at(0xFEC3);
     lda_zp(static_cast<uint8_t>(sched_rescan));
+l_FEC5:
+    coroutine_scheduler_at(0xFEC5);
     if (bne_back()) goto l_FEAD;
+l_FEC7:
+    coroutine_scheduler_at(0xFEC7);
     dey();
 l_FEC8:
+    coroutine_scheduler_at(0xFEC8);
     tya();
 l_FEC9:
+    coroutine_scheduler_at(0xFEC9);
     eor_imm(0x03);
+l_FECB:
+    coroutine_scheduler_at(0xFECB);
     sta_zp(static_cast<uint8_t>(current_channel));
 l_FECD:
+    coroutine_scheduler_at(0xFECD);
     ldy_zpx(static_cast<uint8_t>(channel_table + task_state));
 l_FECF:
+    coroutine_scheduler_at(0xFECF);
     lda_imm(0x02);
 l_FED1:
+    coroutine_scheduler_at(0xFED1);
     sta_zpx(static_cast<uint8_t>(channel_table + task_state));
+    coroutine_scheduler_at(0);  // the channel runs: no frame end from here on is a save point
     cpy_imm(0x08);
     if (bne()) goto l_FEE2;
     // A new task: start its fiber at the entry address the channel holds.
@@ -329,6 +478,7 @@ l_FEDF:
     maybe_trigger_vblank(2);
     coroutine_start(nes_read(current_channel), static_cast<uint16_t>(nes_read(sched_arg) |
                                                                      nes_read(sched_arg + 1) << 8));
+    if (coroutine_scheduler_landing()) goto land;
     goto l_FEAA;
     // A ready task: its saved stack; channel 0 gets fresh joypad bytes first.
 l_FEE2:
@@ -351,7 +501,38 @@ l_FEF0:
 l_FEF1:
     rts();
     coroutine_resume(nes_read(current_channel));
+    if (coroutine_scheduler_landing()) goto land;
     goto l_FEAA;
+
+    // A load or a rewind: the loop goes on at the instruction of the scan where the loaded
+    // machine's scheduler stood, or at its top.
+land:
+    switch (coroutine_scheduler_land()) {
+    case 0xFEAC: goto l_FEAC;
+    case 0xFEAD: goto land_FEAD;
+    case 0xFEAF: goto l_FEAF;
+    case 0xFEB1: goto l_FEB1;
+    case 0xFEB3: goto l_FEB3;
+    case 0xFEB5: goto l_FEB5;
+    case 0xFEB7: goto l_FEB7;
+    case 0xFEB9: goto l_FEB9;
+    case 0xFEBA: goto l_FEBA;
+    case 0xFEBB: goto l_FEBB;
+    case 0xFEBC: goto l_FEBC;
+    case 0xFEBD: goto l_FEBD;
+    case 0xFEBE: goto l_FEBE;
+    case 0xFEC0: goto l_FEC0;
+    case 0xFEC3: goto l_FEC3;
+    case 0xFEC5: goto l_FEC5;
+    case 0xFEC7: goto l_FEC7;
+    case 0xFEC8: goto l_FEC8;
+    case 0xFEC9: goto l_FEC9;
+    case 0xFECB: goto l_FECB;
+    case 0xFECD: goto l_FECD;
+    case 0xFECF: goto l_FECF;
+    case 0xFED1: goto l_FED1;
+    default: goto l_FEAA;
+    }
 }
 
 // The reset vector: the whole reset under the name of its first instruction.

@@ -3,7 +3,8 @@
 // and its continue, a password, a boss fight with the stage clear, the award, the
 // stage-clear screen and the grid, the fortress map, the final sequence into the credits)
 // are played twice from power-on with the same input script: once as they are, once with a
-// state saved and loaded back at the end of every frame at which every task waits. Each load
+// state saved and loaded back at the end of every frame at which every task waits, with the
+// place the scheduler's scan stood at (which a file does not hold). Each load
 // drops the task fibers and has the task go on from the return addresses on its saved
 // stack, so a return address without a resume entry ends the task (a dispatch miss) and the
 // run parts from the first. The second run must match the first frame for frame: RAM, the
@@ -100,8 +101,10 @@ Trace play(const std::string& script, int limit, bool round_trips, int ram_frame
         const int n = static_cast<int>(t.frames.size());
         if (!coroutine_at_save_point()) t.lag_frames += 1;
         else if (round_trips) {
-            savestate_capture(&record);
-            if (savestate_load_record(record, "round trip")) t.round_trips += 1;
+            // With the place the scheduler stood at: a load goes on exactly from there.
+            SchedulerPlace place;
+            savestate_capture(&record, &place);
+            if (savestate_load_record(record, "round trip", nullptr, &place)) t.round_trips += 1;
         }
         const int buttons = script_get_buttons();
         g_controller1_buttons = static_cast<uint8_t>(buttons < 0 ? 0 : buttons);
