@@ -263,6 +263,16 @@ void continue_from_stack_at(uint16_t addr) {
     }
 }
 
+// Back on the scheduler's side after a task's fiber was left for good: every fiber goes.
+void drop_left_fiber() {
+    if (!restart_requested) return;
+    restart_requested = 0;
+    for (int ch = 0; ch < 4; ++ch)
+        if (fiber_live[ch]) free_fiber(ch);
+    fiber_channel = -1;
+    runtime_reset_vblank_depth();
+}
+
 void coroutine_entry() {
     fiber_started();
     int ch = fiber_channel;
@@ -359,13 +369,7 @@ void coroutine_scheduler_setjmp() {
         return;  // never reached: that fiber is not continued
     }
     landing = 0;  // the loop is back at its top: a landing not taken is over
-    if (restart_requested) {
-        restart_requested = 0;
-        for (int ch = 0; ch < 4; ++ch)
-            if (fiber_live[ch]) free_fiber(ch);
-        fiber_channel = -1;
-        runtime_reset_vblank_depth();
-    }
+    drop_left_fiber();
 }
 
 void coroutine_drop_tasks(SchedulerPlace place) {
@@ -432,14 +436,7 @@ int coroutine_scheduler_landing() { return landing; }
 
 uint16_t coroutine_scheduler_land() {
     landing = 0;
-    if (restart_requested) {
-        // The fiber left behind is dropped as at a restart of the loop.
-        restart_requested = 0;
-        for (int ch = 0; ch < 4; ++ch)
-            if (fiber_live[ch]) free_fiber(ch);
-        fiber_channel = -1;
-        runtime_reset_vblank_depth();
-    }
+    drop_left_fiber();
     // The routine names of the code left behind go with it.
     shadow_stack_truncate(loop_shadow_depth);
     // The instruction goes on from its start: the cycles it had counted are counted again.

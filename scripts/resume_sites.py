@@ -23,7 +23,7 @@ site: `// reaches: func_X func_Y ...` names the routines the site can reach, `//
 banks N ...` every routine of those 8 KB banks, and `// reaches: nothing that waits` says
 that none of its targets can wait for a frame. Routine names go on in the comment lines
 right below that hold nothing else. A site without the comment is a fault, and so is a
-name that is no routine.
+name that is no routine or a bank that holds none.
 """
 import argparse
 import os
@@ -202,8 +202,13 @@ def resume_sites(root):
     g = Graph(glob)
     waits = g.waiting()
     sites, problems = [], []
+    held = set(g.bank.values())
     for (rel, line), named in sorted(g.reaches.items()):
-        if named[0] not in ("banks", "nothing"):
+        if named[0] == "banks":
+            for n in named[1:]:
+                if int(n) not in held:
+                    problems.append((rel, line, f"`// reaches:` banks {n}: that bank holds no routine"))
+        elif named[0] != "nothing":
             for n in named:
                 if not g.by_name.get(n):
                     problems.append((rel, line, f"`// reaches:` {n} names no routine"))

@@ -170,6 +170,9 @@ int chr_load_cached(const char* path, uint8_t** out_data, int* out_length) {
 int chr_load_cached_file(FILE* png, const char* path, uint8_t** out_data, int* out_length) {
     *out_data = nullptr;
     *out_length = 0;
+    // A PNG that was not opened is missing, whatever cache its name would place: the name
+    // was never checked where it leads, so nothing is read by it.
+    if (!png) return chr_decode_png_file(nullptr, path, out_data, out_length);
     char cache[1024];
     chr_cache_path(path, cache, sizeof cache);
     // The cache is only used beside its PNG: a path whose last dot lies in a folder name
@@ -179,7 +182,7 @@ int chr_load_cached_file(FILE* png, const char* path, uint8_t** out_data, int* o
     const std::string& cache_leaf = cache_at.leaf;
     const bool beside = cache_dir == safe_file_split(path).dir;
     struct stat st;
-    const int64_t png_time = !png ? chr_file_mtime_ns(path) : fstat(fileno(png), &st) == 0 ? mtime_ns(st) : 0;
+    const int64_t png_time = fstat(fileno(png), &st) == 0 ? mtime_ns(st) : 0;
     int64_t cache_time = 0;
     std::vector<uint8_t> bytes;
     if (beside && read_cache(cache_dir, cache_leaf, bytes, &cache_time) && cache_time > 0 && cache_time >= png_time) {

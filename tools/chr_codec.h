@@ -20,8 +20,8 @@ int chr_decode_png_file(FILE* png, const char* path, uint8_t** out_data, int* ou
 // not older than the PNG and a multiple of 16 bytes long; rebuilt otherwise. The cache is
 // used only when it lies in the PNG's folder, and never read or written through a link.
 int chr_load_cached(const char* path, uint8_t** out_data, int* out_length);
-// The same for a PNG the caller has opened (null: it could not be; a cache may still serve),
-// whose path places the cache. The stream is left open.
+// The same for a PNG the caller has opened, whose path places the cache; null (it could not
+// be opened) fails as a missing PNG, and no cache is read. The stream is left open.
 int chr_load_cached_file(FILE* png, const char* path, uint8_t** out_data, int* out_length);
 // Writes tiles as a grey RGB PNG; 0, or -1 with a message.
 int chr_write_png(const char* path, const uint8_t* data, int length);

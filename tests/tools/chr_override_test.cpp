@@ -421,11 +421,25 @@ TEST_F(ChrOverrideTest, LinksLeadingOutOfTheOverrideDirectoryAreNotRead) {
     write_text(dir_ / "ov" / "manifest.json", "{}");
     ASSERT_EQ(chr_override_load_manifest(ov().c_str()), 0);
 
-    for (const char* name : {"link.bin", "sub/a.bin", "sub/p.png", "pic.png"}) {
-        SCOPED_TRACE(name);
+    // A PNG missing behind the linked folder is missing: the cache its name would place out
+    // there is not read either.
+    write_bytes(dir_ / "elsewhere" / "x.chr.bin", secret);
+    struct Case {
+        const char* name;
+        const char* said;
+    } cases[] = {{"link.bin", "outside the override directory"},
+                 {"sub/a.bin", "outside the override directory"},
+                 {"sub/p.png", "outside the override directory"},
+                 {"pic.png", "outside the override directory"},
+                 {"sub/x.png", "Failed to load PNG"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(parse_manifest((std::string("{\"overrides\":[{\"file\":\"") + name + "\"}]}").c_str()), 0);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("outside the override directory"), std::string::npos);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(parse_manifest((std::string("{\"overrides\":[{\"file\":\"") + c.name + "\"}]}").c_str()), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.said), std::string::npos);
+        EXPECT_EQ(out.find("Loaded cached"), std::string::npos) << out;
     }
     // No cache was written beside the outside PNG.
     EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "p.chr.bin"));

@@ -90,16 +90,22 @@ struct Snapshot {
 
 // The world from power-on: the front end's walk into stage 0, then the stretch's buttons.
 // Its frame callback does what the program's does, in its order: the hot keys' saves and
-// loads (`at_events`, told whether the frame ended inside a task's own code), the pad, the
-// debug poll (`at_poll`), then the NMI unless a rewind has just put a frame back, the
-// record, the picture with its raster interrupts; `after_frame` sees the machine after
-// each frame of the stretch and later.
+// loads (`at_events`), the pad, the debug poll (`at_poll`), then the NMI unless a rewind has
+// just put a frame back, the record, the picture with its raster interrupts. Both hooks are
+// told whether the frame ended inside a task's own code. The machine after each frame of
+// the stretch is kept in `first` (`in_stretch` sees each record); `after_frame` sees it
+// after every later frame.
 struct BusyPlay {
     std::function<void(bool in_task)> at_events;
     std::function<void(bool in_task)> at_poll;
+    std::function<void(uint64_t frame)> in_stretch;
     std::function<void(uint64_t frame)> after_frame;
     uint64_t stage_start = 0;  // the first frame of the first life, 0 before it
+    std::vector<Snapshot> first;
     bool stop = false;
+
+    bool stretch_played() const { return first.size() == kStretch; }
+    const Snapshot& first_of(uint64_t frame) const { return first[frame - stage_start]; }
 
     void run() {
         const CartridgeBuilder cart = world_cartridge::make();
@@ -125,7 +131,12 @@ struct BusyPlay {
             debug_server_record_frame();
             g_predicted_spr0_scanline = ppu_predict_spr0_hit_scanline();
             ppu_render_frame_unseen(pixels.data());
-            if (stage_start > 0 && after_frame) after_frame(f);
+            if (stage_start > 0 && !stretch_played() && f == stage_start + first.size()) {
+                first.push_back(Snapshot::take());
+                if (in_stretch) in_stretch(f);
+            } else if (stage_start > 0 && stretch_played() && after_frame) {
+                after_frame(f);
+            }
             g_frame_count = f + 1;
             if (stage_start == 0) {
                 g_controller1_buttons = world_walk::front_end_pad(walk);
@@ -135,6 +146,19 @@ struct BusyPlay {
             if (stop || g_frame_count > 20000) scheduler_request_stop();
         });
         m.call(runtime_find_routine("func_FE00")->fn);  // the reset
+    }
+};
+
+// After the stretch, the frames that serve requests: one that ended inside a task's code, or
+// one that ended in the scheduler, as asked; after kWaitMost frames of the other kind, any
+// frame (`late` then says which frame gave up).
+struct KindOfFrame {
+    int waited = 0;
+    bool serves(bool in_task, bool want_task, const std::function<void(const std::string&)>& late) {
+        if (in_task != want_task && ++waited < kWaitMost) return false;
+        if (waited >= kWaitMost) late("no frame of the kind asked for after frame " + std::to_string(g_frame_count));
+        waited = 0;
+        return true;
     }
 };
 
@@ -154,15 +178,14 @@ protected:
 // that ended in a task's code and from one that ended in the scheduler.
 TEST_F(WorldRewind, RewindsInBusyPlayGoOnAsTheFirstRunFromEitherKindOfFrame) {
     constexpr int kSamples = 50;
-    std::vector<Snapshot> first;       // the stretch as first played
-    std::vector<std::string> names;    // its records' last routines
+    std::vector<std::string> names;    // the stretch's records' last routines
     std::vector<uint64_t> restorable;  // its frames that can be restored
     int lag = 0;
 
     std::vector<uint64_t> samples;
     size_t sample = 0;
     bool second = false;          // the sample's second rewind
-    int waited = 0;
+    KindOfFrame kind;
     uint64_t target = 0;
     int left = 0;                 // frames still to compare
     std::vector<Snapshot> replay; // the first rewind's frames
@@ -189,11 +212,8 @@ TEST_F(WorldRewind, RewindsInBusyPlayGoOnAsTheFirstRunFromEitherKindOfFrame) {
             std::sort(pool.rbegin(), pool.rend());  // each rewind goes back from where the last one left
             samples = pool;
         }
-        if (left > 0 || sample >= samples.size()) return;
         // The next rewind waits for a frame of its kind: a task's code first, then the scheduler.
-        if (in_task == second && ++waited < kWaitMost) return;
-        if (waited >= kWaitMost) fault("no frame of the kind asked for after frame " + std::to_string(f));
-        waited = 0;
+        if (left > 0 || sample >= samples.size() || !kind.serves(in_task, !second, fault)) return;
         target = samples[sample];
         const nlohmann::json reply =
             client_.request(R"({"cmd":"restore_frame","id":5,"frame":)" + std::to_string(target) + "}");
@@ -206,19 +226,17 @@ TEST_F(WorldRewind, RewindsInBusyPlayGoOnAsTheFirstRunFromEitherKindOfFrame) {
         (in_task ? from_task : from_scheduler) += 1;
         left = kCompared + 1;
     };
+    play.in_stretch = [&](uint64_t f) {
+        FrameRecord r;
+        ASSERT_TRUE(frame_history_read(f, &r));
+        names.push_back(last_func_of(r));
+        if (frame_history_continuable(f, r)) restorable.push_back(f);
+    };
     play.after_frame = [&](uint64_t f) {
-        const uint64_t k = f - play.stage_start;
-        if (k < kStretch && first.size() == k) {
-            first.push_back(Snapshot::take());
-            FrameRecord r;
-            ASSERT_TRUE(frame_history_read(f, &r));
-            names.push_back(last_func_of(r));
-            if (frame_history_continuable(f, r)) restorable.push_back(f);
-            return;
-        }
         if (left == 0) return;
+        const uint64_t k = f - play.stage_start;
         const Snapshot now = Snapshot::take();
-        const std::string d = now.differences(first[k], false);
+        const std::string d = now.differences(play.first_of(f), false);
         if (!d.empty()) fault("frame " + std::to_string(target) + " +" + std::to_string(f - target) + ":" + d);
         if (!second) {
             replay.push_back(now);
@@ -244,7 +262,7 @@ TEST_F(WorldRewind, RewindsInBusyPlayGoOnAsTheFirstRunFromEitherKindOfFrame) {
     };
     play.run();
 
-    ASSERT_EQ(first.size(), static_cast<size_t>(kStretch)) << "the stretch was not played";
+    ASSERT_TRUE(play.stretch_played());
     EXPECT_GT(lag, kStretch / 5) << "the stretch is not busy: " << lag << " lag frames";
     ASSERT_EQ(samples.size(), static_cast<size_t>(kSamples)) << restorable.size() << " restorable frames";
     EXPECT_EQ(from_task, kSamples);
@@ -267,12 +285,12 @@ TEST_F(WorldRewind, LoadsOfABusyStateGoOnTheSameWayFromEitherKindOfFrame) {
         std::vector<Snapshot> loads[2];
     };
     std::vector<State> states;
-    std::vector<Snapshot> first;
     bool after_lag = false;
 
     size_t next = 0;   // the state to load
     int load = 0;      // its first or second load
-    int waited = 0, left = 0, from_task = 0, from_scheduler = 0;
+    KindOfFrame kind;
+    int left = 0, from_task = 0, from_scheduler = 0;
     std::vector<std::string> faults;
     auto fault = [&](const std::string& what) {
         if (faults.size() < 12) faults.push_back(what);
@@ -296,10 +314,7 @@ TEST_F(WorldRewind, LoadsOfABusyStateGoOnTheSameWayFromEitherKindOfFrame) {
             after_lag = in_task;
             return;
         }
-        if (left > 0 || next >= states.size()) return;
-        if (in_task == (load == 1) && ++waited < kWaitMost) return;
-        if (waited >= kWaitMost) fault("no frame of the kind asked for after frame " + std::to_string(f));
-        waited = 0;
+        if (left > 0 || next >= states.size() || !kind.serves(in_task, load == 0, fault)) return;
         // As F7 loads: at the top of the frame, before its NMI.
         if (savestate_load(states[next].path.c_str()) != 1) {
             fault("cannot load " + states[next].path);
@@ -310,11 +325,6 @@ TEST_F(WorldRewind, LoadsOfABusyStateGoOnTheSameWayFromEitherKindOfFrame) {
         left = kCompared + 1;
     };
     play.after_frame = [&](uint64_t f) {
-        const uint64_t k = f - play.stage_start;
-        if (k < kStretch && first.size() == k) {
-            first.push_back(Snapshot::take());
-            return;
-        }
         if (left == 0) return;
         State& s = states[next];
         const Snapshot now = Snapshot::take();
@@ -330,7 +340,7 @@ TEST_F(WorldRewind, LoadsOfABusyStateGoOnTheSameWayFromEitherKindOfFrame) {
     };
     play.run();
 
-    ASSERT_EQ(first.size(), static_cast<size_t>(kStretch)) << "the stretch was not played";
+    ASSERT_TRUE(play.stretch_played());
     ASSERT_EQ(states.size(), static_cast<size_t>(kStates));
     EXPECT_EQ(from_task, kStates);
     EXPECT_EQ(from_scheduler, kStates);
@@ -341,7 +351,7 @@ TEST_F(WorldRewind, LoadsOfABusyStateGoOnTheSameWayFromEitherKindOfFrame) {
         // Where the file's registers tell the place, the load goes on as the saving run went on.
         told_right += 1;
         for (size_t i = 0; i < s.loads[0].size(); ++i) {
-            const std::string d = s.loads[0][i].differences(first[s.frame - play.stage_start + i], false);
+            const std::string d = s.loads[0][i].differences(play.first_of(s.frame + i), false);
             if (!d.empty()) fault("state of frame " + std::to_string(s.frame) + " +" + std::to_string(i) + " against the saving run:" + d);
         }
     }
