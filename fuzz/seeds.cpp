@@ -59,19 +59,20 @@ void savestate_seeds(const fs::path& dir) {
     struct Seed {
         const char* name;
         bool (*due)(const world_states::Frame&);
+        bool after_lag;  // taken only right after a frame that ended inside the game's code
         bool taken;
     } seeds[] = {
-        {"menu.sav", [](const world_states::Frame& f) { return f.walk.phase == 0 && f.walk.menu_seen; }, false},
-        {"grid.sav", [](const world_states::Frame& f) { return f.walk.phase == 2 && f.walk.phase_frames >= 30; }, false},
-        {"stage.sav", [](const world_states::Frame& f) { return f.stage_frames >= 300; }, false},
-        {"boss.sav", [](const world_states::Frame& f) { return f.boss_frames >= 300; }, false},
+        {"menu.sav", [](const world_states::Frame& f) { return f.walk.phase == 0 && f.walk.menu_seen; }, false, false},
+        {"grid.sav", [](const world_states::Frame& f) { return f.walk.phase == 2 && f.walk.phase_frames >= 30; }, false,
+         false},
+        {"stage.sav", [](const world_states::Frame& f) { return f.stage_frames >= 300; }, true, false},
+        {"boss.sav", [](const world_states::Frame& f) { return f.boss_frames >= 300; }, false, false},
     };
     bool after_lag = false;  // the frame before ended inside the game's code
     const bool walked = world_states::walk_stage(world_cartridge::make(), 0, 320, [&](const world_states::Frame& f) {
         const bool lag = coroutine_in_task() != 0;
         for (Seed& seed : seeds) {
-            const bool busy_enough = std::string(seed.name) != "stage.sav" || after_lag;
-            if (seed.taken || !seed.due(f) || !busy_enough || !coroutine_at_save_point()) continue;
+            if (seed.taken || !seed.due(f) || (seed.after_lag && !after_lag) || !coroutine_at_save_point()) continue;
             seed.taken = savestate_save((dir / seed.name).c_str()) == 1;
         }
         after_lag = lag;

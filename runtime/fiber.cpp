@@ -370,6 +370,8 @@ void coroutine_scheduler_setjmp() {
     }
     landing = 0;  // the loop is back at its top: a landing not taken is over
     drop_left_fiber();
+    // Its landing point is set right after this, at the top of the loop (see SchedulerLoop).
+    if (loop_held > 0) loop_armed = true;
 }
 
 void coroutine_drop_tasks(SchedulerPlace place) {
@@ -407,13 +409,15 @@ void coroutine_take_dropped_tasks() {
     landing = 0;  // no scheduler loop to land in (a routine run on its own)
 }
 
-SchedulerPlace coroutine_scheduler_place() {
-    if (in_fiber || g_scheduler_mark.addr == 0) return {};
+FrameEnd coroutine_frame_end() {
+    if (drop_pending) return FrameEnd{0, landing_place};  // a load's machine: it waited
+    if (in_fiber) return FrameEnd{1, {}};
+    if (g_scheduler_mark.addr == 0) return {};
     // No instruction counts more than 7 cycles in one go; anything else is a mark left from
     // before the frame.
     const int32_t taken = g_clock.frame_end_cycles - g_scheduler_mark.cycles;
     if (taken <= 0 || taken > 7) return {};
-    return SchedulerPlace{g_scheduler_mark.addr, static_cast<uint8_t>(taken)};
+    return FrameEnd{0, SchedulerPlace{g_scheduler_mark.addr, static_cast<uint8_t>(taken)}};
 }
 
 SchedulerLoop::SchedulerLoop() : held_(in_fiber == 0) {
@@ -426,10 +430,6 @@ SchedulerLoop::~SchedulerLoop() {
     // Its landing point goes with it; a loop still running below arms its own again.
     loop_armed = false;
     if (--loop_held == 0) landing = 0;
-}
-
-void coroutine_scheduler_arm() {
-    if (!in_fiber && loop_held > 0) loop_armed = true;
 }
 
 int coroutine_scheduler_landing() { return landing; }
@@ -459,7 +459,7 @@ SchedulerPlace coroutine_find_scheduler_place(const Cpu6502& cpu, const uint8_t*
 int coroutine_tasks_waiting(const uint8_t* ram) { return s_tasks_waiting ? s_tasks_waiting(ram) : 1; }
 int coroutine_in_task() { return in_fiber; }
 int coroutine_at_save_point() {
-    return !runtime_in_nested_frame() && !in_fiber && coroutine_tasks_waiting(g_ram);
+    return !runtime_in_nested_frame() && !coroutine_frame_end().in_task && coroutine_tasks_waiting(g_ram);
 }
 
 int coroutine_is_active() { return coroutine_active; }

@@ -39,9 +39,16 @@ struct SchedulerMark {
 };
 extern SchedulerMark g_scheduler_mark;
 inline void coroutine_scheduler_at(uint16_t addr) { g_scheduler_mark = {addr, g_clock.frame_cycles}; }
-// Where the frame that has just ended left the scheduler's scan (in the frame callback of a
-// frame end outside the callback); {0, 0} when it ended elsewhere (a task's own code).
-SchedulerPlace coroutine_scheduler_place();
+
+// Where the code stood as the frame that has just ended ended (asked in its frame callback):
+// whether a task's own code was interrupted, and where the scheduler's scan stood ({0, 0}
+// when it stood elsewhere). After a load or a rewind in this frame, the loaded machine's own:
+// the interrupted code is left, and the machine goes on from where its frame ended.
+struct FrameEnd {
+    uint8_t in_task = 0;
+    SchedulerPlace place;
+};
+FrameEnd coroutine_frame_end();
 
 // After a machine state has been loaded under running tasks: every task fiber is dropped at
 // the end of the current vblank (coroutine_take_dropped_tasks, run by the clock), the
@@ -56,7 +63,7 @@ void coroutine_forget_dropped_tasks();
 
 // The scheduler's loop, for loads to land in. Its routine holds a SchedulerLoop while it
 // runs on the host stack (nothing on a fiber); at the top of its loop it calls
-// coroutine_scheduler_arm() and then, on a line of its own,
+// coroutine_scheduler_setjmp() and then, on a line of its own,
 //     if (sigsetjmp(g_scheduler_landing, 0) != 0) goto land;
 // A load whose frame ended in the scheduler's code comes back to that point; one whose frame
 // ended in a task leaves the task's fiber, and the loop sees coroutine_scheduler_landing()
@@ -73,7 +80,6 @@ private:
     bool held_;
 };
 extern sigjmp_buf g_scheduler_landing;
-void coroutine_scheduler_arm();
 int coroutine_scheduler_landing();
 uint16_t coroutine_scheduler_land();
 
@@ -95,8 +101,8 @@ int coroutine_tasks_waiting(const uint8_t* ram);
 // stores the stack pointer), whatever its channel byte says.
 int coroutine_in_task();
 // Whether the machine as it stands is a save point: the frame callback is not nested (a
-// nested frame interrupted the NMI), no task's own code was interrupted, and every task
-// waits.
+// nested frame interrupted the NMI), no task's own code was interrupted (coroutine_frame_end),
+// and every task waits.
 int coroutine_at_save_point();
 
 int coroutine_is_active();

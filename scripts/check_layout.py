@@ -71,7 +71,9 @@ Checks
     where the label its selector switch sends sel to lies (selector 0 or unknown: the
     body's start);
   - every JSR site address (first argument of jsr, jsr_addr, jsr_task, jsr_table; the
-    address of jmp_ind_call; brk's address) equals the address of that instruction;
+    address of jmp_ind_call; brk's address) equals the address of that instruction, and so
+    does the address a scheduler mark (coroutine_scheduler_at) names, unless it is 0;
+  - a selector case that is an address ($8000 and up) goes to the label laid out there;
   - a tail transfer (jmp, tail) to an entry of the same body lands where that entry's
     code is laid out;
   - a branch to a label at or before it uses the _back form, a forward one does not, and
@@ -102,7 +104,7 @@ HOST_CALLS = {"nes_read", "nes_write", "nes_read16zp", "nes_read16_jmpbug",
               "cpu_push_interrupt_frame", "cpu_set_status", "cpu_status_byte",
               "runtime_begin_post_nmi", "segment_miss", "fixed_code", "fixed_code_label", "runtime_end_post_nmi", "kit_run", "kit_run_addr",
               "label_of", "static_cast", "reinterpret_cast", "sizeof", "trelk_stack_pop",
-              "skip_idle_passes", "coroutine_scheduler_at", "coroutine_scheduler_arm", "sigsetjmp",
+              "skip_idle_passes", "coroutine_scheduler_at", "sigsetjmp",
               "coroutine_scheduler_landing", "coroutine_scheduler_land"}
 
 DEF_RE = re.compile(r"^\s*(ROUTINE|BODY)\s*\(\s*(func_[0-9A-F]{4}\w*)\s*\)\s*\{", re.M)
@@ -481,7 +483,12 @@ class Layout:
                 if name in self.ctx.helpers:
                     addr += self.ctx.helpers[name]
                 elif name in HOST_CALLS:
-                    pass
+                    if name == "coroutine_scheduler_at" and args:
+                        # The scheduler's mark names the instruction that follows it (0: none).
+                        mark = self.ctx.value(args[0])
+                        if mark is None or (mark != 0 and mark != addr):
+                            self.fault(ln, f"coroutine_scheduler_at names ${mark or 0:04X}; the next instruction "
+                                           f"lies at ${addr:04X}")
                 else:
                     self.fault(ln, f"'{name}' is neither a kit instruction nor a known host call")
                 continue
@@ -672,6 +679,12 @@ class Layout:
         return min(ends) if ends else addr
 
     def finish(self):
+        # A selector that is an address ($8000 and up: a resume entry, a landing) goes to the
+        # label laid out there.
+        for value, label in self.selectors.items():
+            if value >= 0x8000 and label in self.labels and self.labels[label][0] != value:
+                line = self.labels[label][1]
+                self.fault(line, f"selector ${value:04X} goes to {label}, which lies at ${self.labels[label][0]:04X}")
         for line, at, label, back in self.branches:
             m = LABEL_NAME_RE.match(label)
             target = int(m.group(1), 16) if m else self.labels.get(label, (None,))[0]

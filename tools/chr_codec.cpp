@@ -1,9 +1,7 @@
 #include "tools/chr_codec.h"
 
-#include <fcntl.h>
 #include <stb/stb_image.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,15 +32,11 @@ int64_t mtime_ns(const struct stat& st) {
 // it is not a usable cache. The cache is the module's own file: a link at its name, or a
 // file with more than one name, is not read.
 bool read_cache(const std::string& dir, const std::string& leaf, std::vector<uint8_t>& out, int64_t* time_ns) {
-    const int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return false;
-    const int fd = openat(d, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    close(d);
-    if (fd < 0) return false;
+    FILE* f = safe_file_read_own(dir.c_str(), leaf.c_str());
+    if (!f) return false;
     struct stat st;
-    FILE* f = nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !(f = fdopen(fd, "rb"))) {
-        close(fd);
+    if (fstat(fileno(f), &st) != 0) {
+        std::fclose(f);
         return false;
     }
     *time_ns = mtime_ns(st);

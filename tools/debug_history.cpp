@@ -320,7 +320,6 @@ void put_back(const FrameRecord& r, uint64_t f, const FrameEnd& end) {
     g_frame_count = f;
     std::memcpy(s_rewound_func, r.last_func, sizeof r.last_func);
     g_last_trelk_func = s_rewound_func;
-    frame_history_rewound(f, end);
     s_restored = 1;
     coroutine_drop_tasks(end.place);
 }

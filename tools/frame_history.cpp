@@ -36,10 +36,6 @@ PendingVerify s_verify = {0, -1, 0, 0, {}};
 
 // Per slot: where the frame's code stood as it ended (no part of the record).
 FrameEnd s_frame_end[kFrameHistorySize];
-// The frame end a rewind put back, for the next record of its frame.
-FrameEnd s_rewound_end;
-uint64_t s_rewound_frame = 0;
-bool s_rewound = false;
 
 // The bytes of a record outside the ring's slots are kept by position: RAM and the record's
 // fields from the palette to the end in blocks of 32 bytes, SRAM, pattern memory and the
@@ -341,13 +337,7 @@ void debug_server_record_frame(uint64_t) {
 
     std::memcpy(g_frame_history[slot].head, &r, kHeadBytes);
     store_positions(slot);
-    if (s_rewound && s_rewound_frame == f) {
-        s_frame_end[slot] = s_rewound_end;
-    } else {
-        s_frame_end[slot].in_task = coroutine_in_task() ? 1 : 0;
-        s_frame_end[slot].place = coroutine_scheduler_place();
-    }
-    s_rewound = false;
+    s_frame_end[slot] = coroutine_frame_end();
     g_frame_history_end = f + 1;
 
     DebugControl& c = g_debug_control;
@@ -389,12 +379,6 @@ bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts) {
 
 FrameEnd frame_history_frame_end(uint64_t frame) {
     return frame_history_find(frame) == FrameHeld::kHeld ? s_frame_end[frame_history_slot(frame)] : FrameEnd{};
-}
-
-void frame_history_rewound(uint64_t frame, const FrameEnd& end) {
-    s_rewound_end = end;
-    s_rewound_frame = frame;
-    s_rewound = true;
 }
 
 bool frame_history_continuable(uint64_t frame, const FrameRecord& r) {

@@ -97,18 +97,10 @@ enum class FrameParts { kAll, kNoSharedMemories };
 // the frame is not held.
 bool frame_history_read(uint64_t frame, FrameRecord* out, FrameParts parts = FrameParts::kAll);
 
-// Where a frame's code stood as it ended, kept beside its record (no part of it): whether a
-// task's own code was interrupted, and where the scheduler's scan stood, which a rewind
-// needs to go on exactly as the frame went on.
-struct FrameEnd {
-    uint8_t in_task = 0;
-    SchedulerPlace place;
-};
-// The frame end kept for a held frame ({} when the frame is not held).
+// Where a held frame's code stood as it ended (coroutine_frame_end), kept beside its record
+// (no part of it): a rewind needs it to go on exactly as the frame went on. {} when the frame
+// is not held.
 FrameEnd frame_history_frame_end(uint64_t frame);
-// A rewind has put `frame` back as it ended: its next record keeps that frame end (and the
-// rewound machine's last routine), not the one of the frame the rewind was served in.
-void frame_history_rewound(uint64_t frame, const FrameEnd& end);
 
 // Whether a held frame, read into r, can be restored: its tasks go on from their stacks
 // when every task waited as the frame ended and no task's own code was interrupted there

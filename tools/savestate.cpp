@@ -166,7 +166,7 @@ int savestate_load(const char* path, SaveStateLoaded taken) {
 
 void savestate_capture(SaveStateRecord* out, SchedulerPlace* place) {
     capture(*out);
-    if (place) *place = coroutine_scheduler_place();
+    if (place) *place = coroutine_frame_end().place;
 }
 
 int savestate_load_record(const SaveStateRecord& record, const char* name, SaveStateLoaded taken,

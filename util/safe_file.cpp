@@ -150,9 +150,15 @@ int create_temp(int dir, const std::string& leaf, std::string* tmp) {
     return -1;
 }
 
+// Opens `leaf` in the open folder for reading, without following a link at the name and
+// without waiting (on a FIFO, say); -1 when not opened.
+int open_leaf(int folder, const char* leaf) {
+    return openat(folder, leaf, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
 // A descriptor opened for reading (without waiting) as a stream, when it is a regular file
-// (with one name, if `one_name`); otherwise closed, with the refusal reported. Null when not
-// opened.
+// (with one name, if `one_name`); otherwise closed, with the refusal reported (unless `tag`
+// is null: silent). Null when not opened.
 FILE* read_stream(int fd, const char* path, const char* tag, bool one_name) {
     const Held held = held_by(fd, one_name);
     if (held == Held::kUnknown) {
@@ -161,8 +167,9 @@ FILE* read_stream(int fd, const char* path, const char* tag, bool one_name) {
     }
     if (held != Held::kPlain) {
         close(fd);
-        std::fprintf(stderr, "%s Not reading %s: %s\n", tag ? tag : "[runtime]", path,
-                     held == Held::kNotRegular ? "it is not a plain file" : "it has more than one name (a hard link)");
+        if (tag)
+            std::fprintf(stderr, "%s Not reading %s: %s\n", tag, path,
+                         held == Held::kNotRegular ? "it is not a plain file" : "it has more than one name (a hard link)");
         errno = kNotPlain;
         return nullptr;
     }
@@ -275,7 +282,15 @@ PathParts safe_file_split(const char* path) {
 FILE* safe_file_read(const char* path, const char* tag) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    return read_stream(fd, path, tag, false);
+    return read_stream(fd, path, tag ? tag : "[runtime]", false);
+}
+
+FILE* safe_file_read_own(const char* dir, const char* leaf) {
+    const int folder = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return nullptr;
+    const int fd = open_leaf(folder, leaf);
+    close_keeping_errno(folder);
+    return fd < 0 ? nullptr : read_stream(fd, leaf, nullptr, true);
 }
 
 int safe_file_read_inside(const char* dir, const char* path, FILE** out, std::string* resolved, const char* tag) {
@@ -289,10 +304,10 @@ int safe_file_read_inside(const char* dir, const char* path, FILE** out, std::st
     const size_t slash = real.rfind('/');
     const int folder = walk_down(dir_real, slash == 0 ? "/" : real.substr(0, slash));
     if (folder < 0) return -1;
-    const int fd = openat(folder, real.c_str() + slash + 1, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_leaf(folder, real.c_str() + slash + 1);
     close_keeping_errno(folder);
     if (fd < 0) return -1;
-    *out = read_stream(fd, path, tag, true);
+    *out = read_stream(fd, path, tag ? tag : "[runtime]", true);
     if (!*out) return errno == kNotPlain ? -2 : -1;
     if (resolved) *resolved = std::move(real);
     return 1;

@@ -72,3 +72,8 @@ FILE* safe_file_read(const char* path, const char* tag);
 // directory (silent, for the caller to report); -1 when it cannot be resolved or opened
 // (silent); -2 when refused with a message.
 int safe_file_read_inside(const char* dir, const char* path, FILE** out, std::string* resolved, const char* tag);
+
+// Opens for reading a file the program writes itself at `leaf` in the folder `dir` (a
+// cache): only a plain file with one name, never through a link at the name. Silent; null
+// when there is no such file.
+FILE* safe_file_read_own(const char* dir, const char* leaf);

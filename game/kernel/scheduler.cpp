@@ -386,7 +386,6 @@ l_FEAC:
     coroutine_scheduler_at(0xFEAC);
     txs();
     coroutine_scheduler_setjmp();
-    coroutine_scheduler_arm();
     if (sigsetjmp(g_scheduler_landing, 0) != 0) goto land;
 l_FEAD:
     if (s_stop_requested) {
@@ -507,7 +506,8 @@ l_FEF1:
     // A load or a rewind: the loop goes on at the instruction of the scan where the loaded
     // machine's scheduler stood, or at its top.
 land:
-    switch (coroutine_scheduler_land()) {
+    entry = coroutine_scheduler_land();
+    switch (entry) {
     case 0xFEAC: goto l_FEAC;
     case 0xFEAD: goto land_FEAD;
     case 0xFEAF: goto l_FEAF;
